@@ -1,0 +1,2 @@
+#pragma once
+// TMpegInfo: the MPEG audio stream reader.

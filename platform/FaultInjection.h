@@ -1,0 +1,16 @@
+#pragma once
+// A seam for tests: every file operation of the platform layer asks the hook first, so a test can
+// make the n-th read, write or rename fail and check that nothing was damaged. Unset in the
+// program; the check costs one pointer test.
+
+namespace platform {
+
+enum class TFaultPoint { fpOpen, fpCreate, fpRead, fpWrite, fpSeek, fpTruncate, fpFlush, fpRename };
+
+// Returns true when the operation must fail.
+using TFaultHook = bool (*)(TFaultPoint Point);
+
+void SetFaultHook(TFaultHook Hook);
+bool ShouldFail(TFaultPoint Point);
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+// Files and folders. Names are UTF-16; each platform converts them to its own file names.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The separator this system puts between a folder and a name.
+extern const char16_t PathSeparator;
+
+// A regular file, or a link to one. Folders, fifos, sockets and devices are no files.
+bool FileExists(const std::u16string& FileName);
+bool DirectoryExists(const std::u16string& Folder);
+bool CreateFolder(const std::u16string& Folder);
+bool DeleteFile(const std::u16string& FileName);
+// Renames; never replaces an existing target.
+bool RenameNoReplace(const std::u16string& From, const std::u16string& To);
+// Puts Source in Target's place in one step (Target may exist), then makes the change durable.
+bool ReplaceFile(const std::u16string& Source, const std::u16string& Target);
+// Gives To the permission bits of From (no-op where the system has none).
+bool CopyPermissions(const std::u16string& From, const std::u16string& To);
+
+// The system's temporary folder with a trailing separator; empty when the system has none.
+std::u16string TempFolder();
+// The folder part of a file name, with a trailing separator; empty when it has no folder part.
+std::u16string FolderOf(const std::u16string& FileName);
+// Bytes per allocation unit of the file system that holds the named file or folder; 0 unknown.
+uint32_t ClusterSize(const std::u16string& FileName);
+// The folder of the running program, with a trailing separator.
+std::u16string ProgramFolder();
+
+// Names (not paths) of the files in Folder whose names end in ".mp3" in any letter case:
+// regular files (and links to them) only, hidden ones included, in name order ignoring case
+// (ties by code units).
+std::vector<std::u16string> ListMp3Files(const std::u16string& Folder);
+
+} // namespace platform

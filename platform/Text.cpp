@@ -1,0 +1,91 @@
+#include "platform/Text.h"
+
+namespace platform {
+
+std::string Utf16ToUtf8(std::u16string_view Text) {
+  std::string Out;
+  Out.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    char32_t C = Text[i];
+    if (C >= 0xD800 && C <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 &&
+        Text[i + 1] <= 0xDFFF) {
+      C = 0x10000 + ((C - 0xD800) << 10) + (Text[i + 1] - 0xDC00);
+      ++i;
+    } else if (C >= 0xD800 && C <= 0xDFFF) {
+      C = 0xFFFD;
+    }
+    if (C < 0x80) {
+      Out += static_cast<char>(C);
+    } else if (C < 0x800) {
+      Out += static_cast<char>(0xC0 | (C >> 6));
+      Out += static_cast<char>(0x80 | (C & 0x3F));
+    } else if (C < 0x10000) {
+      Out += static_cast<char>(0xE0 | (C >> 12));
+      Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+      Out += static_cast<char>(0x80 | (C & 0x3F));
+    } else {
+      Out += static_cast<char>(0xF0 | (C >> 18));
+      Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
+      Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+      Out += static_cast<char>(0x80 | (C & 0x3F));
+    }
+  }
+  return Out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view Text) {
+  std::u16string Out;
+  Out.reserve(Text.size());
+  std::size_t i = 0;
+  const std::size_t N = Text.size();
+  while (i < N) {
+    const auto B = static_cast<unsigned char>(Text[i]);
+    char32_t C;
+    std::size_t Len;
+    char32_t Min;
+    if (B < 0x80) {
+      Out += static_cast<char16_t>(B);
+      ++i;
+      continue;
+    } else if ((B & 0xE0) == 0xC0) {
+      C = B & 0x1F;
+      Len = 2;
+      Min = 0x80;
+    } else if ((B & 0xF0) == 0xE0) {
+      C = B & 0x0F;
+      Len = 3;
+      Min = 0x800;
+    } else if ((B & 0xF8) == 0xF0) {
+      C = B & 0x07;
+      Len = 4;
+      Min = 0x10000;
+    } else {
+      Out += u'\uFFFD';
+      ++i;
+      continue;
+    }
+    std::size_t k = 1;
+    for (; k < Len && i + k < N; ++k) {
+      const auto Cont = static_cast<unsigned char>(Text[i + k]);
+      if ((Cont & 0xC0) != 0x80)
+        break;
+      C = (C << 6) | (Cont & 0x3F);
+    }
+    if (k < Len || C < Min || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF)) {
+      Out += u'\uFFFD';
+      i += k;
+      continue;
+    }
+    i += Len;
+    if (C >= 0x10000) {
+      C -= 0x10000;
+      Out += static_cast<char16_t>(0xD800 + (C >> 10));
+      Out += static_cast<char16_t>(0xDC00 + (C & 0x3FF));
+    } else {
+      Out += static_cast<char16_t>(C);
+    }
+  }
+  return Out;
+}
+
+} // namespace platform

@@ -1,0 +1,136 @@
+#include "platform/FileStream.h"
+
+#include "platform/FaultInjection.h"
+#include "platform/Text.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::ShouldFail;
+using platform::TFaultPoint;
+
+namespace {
+
+std::string ErrorText(const char* What, const std::u16string& FileName) {
+  return std::string(What) + " \"" + platform::Utf16ToUtf8(FileName) +
+         "\": " + std::strerror(errno);
+}
+
+int Fd(intptr_t Handle) {
+  return static_cast<int>(Handle);
+}
+
+} // namespace
+
+TFileStream::TFileStream(const std::u16string& FileName, TFileMode Mode) : Handle(-1) {
+  const std::string Name = platform::Utf16ToUtf8(FileName);
+  if (Mode == TFileMode::fmCreateNew) {
+    if (ShouldFail(TFaultPoint::fpCreate)) {
+      errno = EIO;
+      throw EFCreateError(ErrorText("Cannot create file", FileName));
+    }
+    const int F = ::open(Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (F < 0)
+      throw EFCreateError(ErrorText("Cannot create file", FileName));
+    Handle = F;
+    return;
+  }
+  if (ShouldFail(TFaultPoint::fpOpen)) {
+    errno = EIO;
+    throw EFOpenError(ErrorText("Cannot open file", FileName));
+  }
+  // Non-blocking open so that a fifo put in a file's place can never hang us; anything but a
+  // regular file is refused before it is read.
+  const int Flags = (Mode == TFileMode::fmOpenRead ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
+  const int F = ::open(Name.c_str(), Flags);
+  if (F < 0)
+    throw EFOpenError(ErrorText("Cannot open file", FileName));
+  struct stat St {};
+  if (::fstat(F, &St) != 0 || !S_ISREG(St.st_mode)) {
+    ::close(F);
+    errno = EINVAL;
+    throw EFOpenError(ErrorText("Not a regular file", FileName));
+  }
+  ::fcntl(F, F_SETFL, Flags & ~O_NONBLOCK);
+  Handle = F;
+}
+
+TFileStream::~TFileStream() {
+  if (Handle >= 0)
+    ::close(Fd(Handle));
+}
+
+std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
+  if (Handle < 0 || ShouldFail(TFaultPoint::fpRead))
+    throw EReadError();
+  std::size_t Done = 0;
+  auto* Out = static_cast<char*>(Buffer);
+  while (Done < Count) {
+    const ssize_t N = ::read(Fd(Handle), Out + Done, Count - Done);
+    if (N < 0) {
+      if (errno == EINTR)
+        continue;
+      throw EReadError(std::string("Stream read error: ") + std::strerror(errno));
+    }
+    if (N == 0)
+      break;
+    Done += static_cast<std::size_t>(N);
+  }
+  Pos += static_cast<int64_t>(Done);
+  return Done;
+}
+
+std::size_t TFileStream::Write(const void* Buffer, std::size_t Count) {
+  if (Handle < 0 || ShouldFail(TFaultPoint::fpWrite))
+    throw EWriteError();
+  std::size_t Done = 0;
+  const auto* In = static_cast<const char*>(Buffer);
+  while (Done < Count) {
+    const ssize_t N = ::write(Fd(Handle), In + Done, Count - Done);
+    if (N < 0) {
+      if (errno == EINTR)
+        continue;
+      throw EWriteError(std::string("Stream write error: ") + std::strerror(errno));
+    }
+    Done += static_cast<std::size_t>(N);
+  }
+  Pos += static_cast<int64_t>(Done);
+  return Done;
+}
+
+void TFileStream::Seek(int64_t Offset) {
+  if (Handle < 0 || Offset < 0 || ShouldFail(TFaultPoint::fpSeek) ||
+      ::lseek(Fd(Handle), static_cast<off_t>(Offset), SEEK_SET) < 0)
+    throw EStreamError("Invalid stream position");
+  Pos = Offset;
+}
+
+int64_t TFileStream::Size() {
+  struct stat St {};
+  if (Handle < 0 || ::fstat(Fd(Handle), &St) != 0)
+    throw EStreamError(std::string("Cannot get the file size: ") + std::strerror(errno));
+  return static_cast<int64_t>(St.st_size);
+}
+
+void TFileStream::Truncate() {
+  if (Handle < 0 || ShouldFail(TFaultPoint::fpTruncate) ||
+      ::ftruncate(Fd(Handle), static_cast<off_t>(Pos)) != 0)
+    throw EWriteError(std::string("Cannot truncate the file: ") + std::strerror(errno));
+}
+
+void TFileStream::Flush() {
+  if (Handle < 0 || ShouldFail(TFaultPoint::fpFlush) || ::fsync(Fd(Handle)) != 0)
+    throw EWriteError(std::string("Cannot flush the file: ") + std::strerror(errno));
+}
+
+void TFileStream::Close() {
+  if (Handle < 0)
+    return;
+  const int F = Fd(Handle);
+  Handle = -1;
+  if (::close(F) != 0)
+    throw EWriteError(std::string("Cannot close the file: ") + std::strerror(errno));
+}

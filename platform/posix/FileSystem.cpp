@@ -1,0 +1,166 @@
+#include "platform/FileSystem.h"
+
+#include "platform/FaultInjection.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/limits.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace platform {
+
+const char16_t PathSeparator = u'/';
+
+namespace {
+
+std::string Native(const std::u16string& Name) {
+  return Utf16ToUtf8(Name);
+}
+
+bool SyncFolder(const std::string& Folder) {
+  const int F = ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (F < 0)
+    return false;
+  const bool Ok = ::fsync(F) == 0;
+  ::close(F);
+  return Ok;
+}
+
+char16_t Fold(char16_t C) {
+  return (C >= u'A' && C <= u'Z') ? static_cast<char16_t>(C + 32) : C;
+}
+
+bool EndsWithMp3(const std::u16string& Name) {
+  if (Name.size() < 4)
+    return false;
+  const std::u16string_view Tail(Name.data() + Name.size() - 4, 4);
+  return Tail[0] == u'.' && Fold(Tail[1]) == u'm' && Fold(Tail[2]) == u'p' && Tail[3] == u'3';
+}
+
+} // namespace
+
+bool FileExists(const std::u16string& FileName) {
+  struct stat St {};
+  return !FileName.empty() && ::stat(Native(FileName).c_str(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+bool DirectoryExists(const std::u16string& Folder) {
+  struct stat St {};
+  return !Folder.empty() && ::stat(Native(Folder).c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+bool CreateFolder(const std::u16string& Folder) {
+  return ::mkdir(Native(Folder).c_str(), 0777) == 0;
+}
+
+bool DeleteFile(const std::u16string& FileName) {
+  return ::unlink(Native(FileName).c_str()) == 0;
+}
+
+bool RenameNoReplace(const std::u16string& From, const std::u16string& To) {
+  if (ShouldFail(TFaultPoint::fpRename))
+    return false;
+  const std::string Src = Native(From);
+  const std::string Dst = Native(To);
+#ifdef SYS_renameat2
+  if (::syscall(SYS_renameat2, AT_FDCWD, Src.c_str(), AT_FDCWD, Dst.c_str(), 1 /*NOREPLACE*/) == 0)
+    return true;
+  if (errno != ENOSYS && errno != EINVAL)
+    return false;
+#endif
+  // File systems without renameat2: a hard link fails when the target exists.
+  if (::link(Src.c_str(), Dst.c_str()) != 0)
+    return false;
+  ::unlink(Src.c_str());
+  return true;
+}
+
+bool ReplaceFile(const std::u16string& Source, const std::u16string& Target) {
+  if (ShouldFail(TFaultPoint::fpRename))
+    return false;
+  const std::string Dst = Native(Target);
+  if (::rename(Native(Source).c_str(), Dst.c_str()) != 0)
+    return false;
+  // The rename is done; a failed folder sync only weakens durability after a power cut.
+  SyncFolder(Native(FolderOf(Target)));
+  return true;
+}
+
+bool CopyPermissions(const std::u16string& From, const std::u16string& To) {
+  struct stat St {};
+  if (::stat(Native(From).c_str(), &St) != 0)
+    return false;
+  return ::chmod(Native(To).c_str(), St.st_mode & 07777) == 0;
+}
+
+std::u16string TempFolder() {
+  const char* Env = std::getenv("TMPDIR");
+  std::string Folder = (Env != nullptr && *Env != '\0') ? Env : "/tmp";
+  while (!Folder.empty() && (Folder.back() == ' ' || Folder.back() == '\t'))
+    Folder.pop_back();
+  if (Folder.empty())
+    return {};
+  if (Folder.back() != '/')
+    Folder += '/';
+  return Utf8ToUtf16(Folder);
+}
+
+std::u16string FolderOf(const std::u16string& FileName) {
+  const auto Slash = FileName.find_last_of(u'/');
+  return Slash == std::u16string::npos ? std::u16string() : FileName.substr(0, Slash + 1);
+}
+
+uint32_t ClusterSize(const std::u16string& FileName) {
+  struct statvfs Vfs {};
+  if (::statvfs(Native(FileName).c_str(), &Vfs) != 0)
+    return 0;
+  const unsigned long Size = Vfs.f_frsize != 0 ? Vfs.f_frsize : Vfs.f_bsize;
+  return Size > 0 && Size <= (1UL << 30) ? static_cast<uint32_t>(Size) : 0;
+}
+
+std::u16string ProgramFolder() {
+  char Buffer[PATH_MAX + 1];
+  const ssize_t N = ::readlink("/proc/self/exe", Buffer, PATH_MAX);
+  if (N <= 0)
+    return u"./";
+  return FolderOf(Utf8ToUtf16(std::string_view(Buffer, static_cast<std::size_t>(N))));
+}
+
+std::vector<std::u16string> ListMp3Files(const std::u16string& Folder) {
+  std::vector<std::u16string> Names;
+  std::string Base = Native(Folder);
+  DIR* Dir = ::opendir(Base.empty() ? "." : Base.c_str());
+  if (Dir == nullptr)
+    return Names;
+  if (!Base.empty() && Base.back() != '/')
+    Base += '/';
+  while (const dirent* Entry = ::readdir(Dir)) {
+    std::u16string Name = Utf8ToUtf16(Entry->d_name);
+    if (!EndsWithMp3(Name))
+      continue;
+    struct stat St {};
+    if (::stat((Base + Entry->d_name).c_str(), &St) == 0 && S_ISREG(St.st_mode))
+      Names.push_back(std::move(Name));
+  }
+  ::closedir(Dir);
+  std::sort(Names.begin(), Names.end(), [](const std::u16string& A, const std::u16string& B) {
+    const auto N = std::min(A.size(), B.size());
+    for (std::size_t i = 0; i < N; ++i)
+      if (Fold(A[i]) != Fold(B[i]))
+        return Fold(A[i]) < Fold(B[i]);
+    if (A.size() != B.size())
+      return A.size() < B.size();
+    return A < B;
+  });
+  return Names;
+}
+
+} // namespace platform

@@ -1,0 +1,24 @@
+# Sourced by tools/run and tools/test: installs the Debian packages that are missing.
+# Usage: need_packages pkg...
+need_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building and testing the core needs.
+CORE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev clang libclang-rt-14-dev
+  lame ffmpeg libtag1-dev)
+# What the windows need on top.
+UI_PACKAGES=(qt6-base-dev qt6-multimedia-dev libjpeg-dev gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good libgl-dev xvfb imagemagick xauth)
