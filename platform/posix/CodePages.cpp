@@ -84,10 +84,18 @@ std::u16string CodePageToWide(uint32_t CodePage, std::string_view Bytes) {
     return {};
   // One converter per code page for the life of the program: opening one costs far more than
   // converting a tag's text.
-  static thread_local std::map<uint32_t, iconv_t> Converters;
-  auto It = Converters.find(CodePage);
-  if (It == Converters.end())
-    It = Converters.emplace(CodePage, iconv_open("UTF-16LE", Name)).first;
+  struct TConverters {
+    std::map<uint32_t, iconv_t> ByCodePage;
+    ~TConverters() {
+      for (const auto& [Number, Cd] : ByCodePage)
+        if (Cd != reinterpret_cast<iconv_t>(-1))
+          iconv_close(Cd);
+    }
+  };
+  static thread_local TConverters Converters;
+  auto It = Converters.ByCodePage.find(CodePage);
+  if (It == Converters.ByCodePage.end())
+    It = Converters.ByCodePage.emplace(CodePage, iconv_open("UTF-16LE", Name)).first;
   iconv_t Cd = It->second;
   if (Cd == reinterpret_cast<iconv_t>(-1))
     return {};
