@@ -79,10 +79,19 @@ std::u16string TagAnsiToWide(std::string_view Bytes) {
 }
 
 std::optional<std::string> WideToTagAnsi(std::u16string_view Text) {
+  // A C1 control stands for a byte the code page leaves undefined; such a byte is read, never
+  // written.
+  for (const char16_t C : Text)
+    if (C >= 0x80 && C <= 0x9F)
+      return std::nullopt;
   return FromWide(CP_ACP, Text, true);
 }
 
 std::u16string CodePageToWide(uint32_t CodePage, std::string_view Bytes) {
+  // 0 is the tag text's default. The system's other aliases (1 OEM, 2 Macintosh, 3 the thread's
+  // code page) depend on the machine and name no code page of a tag.
+  if (CodePage >= 1 && CodePage <= 3)
+    return {};
   return ToWide(CodePage, Bytes);
 }
 

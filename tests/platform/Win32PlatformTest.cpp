@@ -284,6 +284,9 @@ TEST(Win32TextTest, AnsiCodePageIsTheSystemsAndNeverWritesASubstitute) {
   // U+0100 would come out as "A" through a best-fit look-alike, Cyrillic as "?": both refused.
   EXPECT_FALSE(platform::WideToTagAnsi(u"\u0100").has_value());
   EXPECT_FALSE(platform::WideToTagAnsi(u"a\u0416").has_value());
+  // U+0081 reads from the undefined byte 81 but is never written back as that byte.
+  EXPECT_EQ(platform::TagAnsiToWide("\x81"), u"\u0081");
+  EXPECT_FALSE(platform::WideToTagAnsi(u"\u0081").has_value());
   EXPECT_EQ(platform::WideToTagAnsi(u""), std::optional<std::string>(""));
   // The windows' own strings do get the substitute.
   EXPECT_EQ(platform::WideToSystem(u"a\u0416"), "a?");
@@ -296,6 +299,7 @@ TEST(Win32TextTest, OtherCodePagesGoThroughTheSystem) {
   EXPECT_EQ(platform::CodePageToWide(932, "\x82\xa0"), u"\u3042"); // Shift-JIS hiragana a
   EXPECT_EQ(platform::CodePageToWide(65001, "\xd0\x90"), u"\u0410");
   EXPECT_EQ(platform::CodePageToWide(12345, "abc"), u""); // unknown to the system
+  EXPECT_EQ(platform::CodePageToWide(1, "abc"), u"");     // the OEM alias is no tag code page
   EXPECT_EQ(platform::CodePageToWide(1251, ""), u"");
 }
 
