@@ -82,16 +82,22 @@ std::u16string CodePageToWide(uint32_t CodePage, std::string_view Bytes) {
   const char* Name = IconvName(CodePage);
   if (Name == nullptr)
     return {};
-  iconv_t Cd = iconv_open("UTF-16LE", Name);
+  // One converter per code page for the life of the program: opening one costs far more than
+  // converting a tag's text.
+  static thread_local std::map<uint32_t, iconv_t> Converters;
+  auto It = Converters.find(CodePage);
+  if (It == Converters.end())
+    It = Converters.emplace(CodePage, iconv_open("UTF-16LE", Name)).first;
+  iconv_t Cd = It->second;
   if (Cd == reinterpret_cast<iconv_t>(-1))
     return {};
+  iconv(Cd, nullptr, nullptr, nullptr, nullptr); // reset the shift state
   std::vector<char> Out(Bytes.size() * 4 + 16);
   char* In = const_cast<char*>(Bytes.data());
   std::size_t InLeft = Bytes.size();
   char* OutPtr = Out.data();
   std::size_t OutLeft = Out.size();
   const std::size_t Rc = iconv(Cd, &In, &InLeft, &OutPtr, &OutLeft);
-  iconv_close(Cd);
   if (Rc == static_cast<std::size_t>(-1))
     return {};
   const std::size_t Produced = (Out.size() - OutLeft) / 2;
