@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "platform/win32/WinApi.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 namespace {
 
@@ -33,20 +33,11 @@ void WriteNew(const std::u16string& Name, std::string_view Bytes) {
   S.WriteBuffer(Bytes.data(), Bytes.size());
 }
 
-// A fresh folder in the system's temporary folder, removed afterwards.
+// A fresh folder of the system's temporary folder for each test.
 class Win32PlatformTest : public testing::Test {
 protected:
-  void SetUp() override {
-    std::random_device Random;
-    Folder = platform::TempFolder() + u"tamboril-win32-" +
-             fs::path(std::to_string(Random())).u16string() + u"\\";
-    ASSERT_TRUE(platform::CreateFolder(Folder));
-  }
-  void TearDown() override {
-    std::error_code Ignored;
-    fs::remove_all(fs::path(Folder), Ignored);
-  }
-  std::u16string Folder;
+  TTestFolder Test;
+  const std::u16string Folder = Test.Wide();
 };
 
 // Cyrillic and CJK: neither has a byte in code page 1252, so no ANSI call could name these.
