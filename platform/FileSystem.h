@@ -32,8 +32,9 @@ uint32_t ClusterSize(const std::u16string& FileName);
 std::u16string ProgramFolder();
 
 // Names (not paths) of the files in Folder whose names end in ".mp3" in any letter case:
-// regular files (and links to them) only, hidden ones included, in name order ignoring case
-// (ties by code units).
+// regular files (and links to them) only, hidden ones included. On Windows in the file system's
+// own listing order; on Linux, whose listing has no order, in name order ignoring case (ties by
+// code units).
 std::vector<std::u16string> ListMp3Files(const std::u16string& Folder);
 
 } // namespace platform
