@@ -116,7 +116,8 @@ TFormAbout::TFormAbout(QWidget* Owner) : QDialog(Owner) {
   MemoThirdParty = new QPlainTextEdit(PanelThirdParty);
   MemoThirdParty->setObjectName(QStringLiteral("MemoThirdParty"));
   MemoThirdParty->setReadOnly(true);
-  MemoThirdParty->setLineWrapMode(QPlainTextEdit::NoWrap);
+  MemoThirdParty->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  MemoThirdParty->setTabStopDistance(3 * MemoThirdParty->fontMetrics().averageCharWidth());
   auto* MiddleLayout = new QVBoxLayout(PanelThirdParty);
   MiddleLayout->setContentsMargins(0, 0, 0, 0);
   MiddleLayout->addWidget(LBLThirdParty);

@@ -116,7 +116,7 @@ void TFormMain::BuildWindow() {
 
   auto* Central = new QWidget(this);
   auto* Layout = new QVBoxLayout(Central);
-  Layout->setContentsMargins(8, 6, 8, 6);
+  Layout->setContentsMargins(4, 6, 4, 6);
   Layout->setSpacing(6);
   Layout->addWidget(BuildFolderBox());
 
@@ -130,10 +130,11 @@ void TFormMain::BuildWindow() {
   StrGridSongs->verticalHeader()->setDefaultSectionSize(StrGridSongs->fontMetrics().height() + 6);
   StrGridSongs->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   StrGridSongs->horizontalHeader()->setHighlightSections(false);
+  StrGridSongs->horizontalHeader()->setMinimumSectionSize(20);
   StrGridSongs->setAlternatingRowColors(true);
   StrGridSongs->setWordWrap(false);
   auto* InfoLayout = new QVBoxLayout(TSInfo);
-  InfoLayout->setContentsMargins(4, 4, 4, 4);
+  InfoLayout->setContentsMargins(0, 0, 0, 0);
   InfoLayout->addWidget(StrGridSongs);
   PGCFolderEdit->addTab(TSInfo, QStringLiteral("Detail-Information"));
   PGCFolderEdit->addTab(BuildTreePage(), QStringLiteral("Treeview"));
