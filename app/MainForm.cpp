@@ -463,7 +463,7 @@ void TFormMain::ShowFolderInTree(const std::string& Folder) {
   if (Index.isValid()) {
     DirList1->setCurrentIndex(Index);
     DirList1->expand(Index);
-    DirList1->scrollTo(Index);
+    DirList1->scrollTo(Index, QAbstractItemView::PositionAtCenter);
   }
 }
 

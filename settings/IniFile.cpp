@@ -244,7 +244,7 @@ void TIniFile::WriteFailed() const {
 std::optional<int> ParseIniInteger(const std::string& Text) {
   std::string S = Text;
   if (S.size() > 2 && S[0] == '0' && (S[1] == 'x' || S[1] == 'X'))
-    S = "$" + S.substr(2);
+    S = std::string(1, '$').append(Text, 2, std::string::npos);
   std::size_t i = 0;
   bool Negative = false;
   if (i < S.size() && (S[i] == '+' || S[i] == '-'))
