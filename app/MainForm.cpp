@@ -253,6 +253,10 @@ QWidget* TFormMain::BuildTreePage() {
   std::sort(Volumes.begin(), Volumes.end(), [](const QStorageInfo& A, const QStorageInfo& B) {
     return A.isRoot() != B.isRoot() ? A.isRoot() : A.rootPath() < B.rootPath();
   });
+  // The root is always there to choose, even where the system does not list it as a volume.
+  if (Volumes.isEmpty() || !Volumes.front().isRoot())
+    DriveSelCBB1->addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), QStringLiteral("/"),
+                          QStringLiteral("/"));
   for (const QStorageInfo& V : Volumes)
     DriveSelCBB1->addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), V.rootPath(),
                           V.rootPath());
