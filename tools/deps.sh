@@ -21,4 +21,8 @@ CORE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev clang 
   lame ffmpeg libtag1-dev)
 # What the windows need on top.
 UI_PACKAGES=(qt6-base-dev qt6-multimedia-dev libjpeg-dev gstreamer1.0-plugins-base
-  gstreamer1.0-plugins-good libgl-dev xvfb imagemagick xauth)
+  gstreamer1.0-plugins-good libgl-dev xvfb imagemagick xauth qt6-qpa-plugins fonts-dejavu-core)
+# What building and starting the program needs (tools/run).
+RUN_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev qt6-base-dev
+  qt6-qpa-plugins qt6-multimedia-dev libjpeg-dev gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good fonts-dejavu-core)

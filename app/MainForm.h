@@ -1,0 +1,145 @@
+#pragma once
+// TFormMain: the one main window. Folders on top, the song table and the folder tree in the
+// middle, the player and the tag boxes below, "&Save" at the bottom.
+
+#include <QMainWindow>
+
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QFileSystemModel;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+class QTreeView;
+
+class TFormMain : public QMainWindow {
+public:
+  explicit TFormMain(QWidget* Owner = nullptr);
+  ~TFormMain() override;
+
+  // Menu commands.
+  void Exit1Click();
+  void Settings1Click();
+  void Help2Click();
+  void About1Click();
+
+  // Folders.
+  void EDTSourceFolderChange();
+  void EDTDestinationFolderChange();
+  void SpBTNSourceFolderClick();
+  void SpBTNDestinationFolderClick();
+  void SearchFiles(const std::string& Folder, const std::string& Mask,
+                   std::vector<std::string>& List);
+  static void AreMP3FilesExist(const std::vector<std::string>& Items,
+                               std::vector<std::string>& Target);
+  void DriveSelCBB1Change();
+  void DirList1Click();
+  void FileList1Click();
+  void FileList1DblClick();
+
+  // Song table.
+  void FillSongTable(const std::vector<std::string>& Songs);
+  void StrGridSongsSelectCell(int ACol, int ARow);
+  void StrGridSongsDblClick();
+  // A cell by grid coordinates: row 0 is the heading row, row n shows SongList entry n - 1.
+  std::string Cell(int ACol, int ARow) const;
+
+  // Playlist and player.
+  void BitBtnSaveClick();
+  // FromFileList: called by the double click in FileList1, which plays TreeFileName.
+  void SpBTNPlayClick(bool FromFileList = false);
+  void SpBTNBreakClick();
+  void SpBTNStopClick();
+  void Timer1Timer();
+
+  // The items of FileList1 and the folder it shows.
+  std::vector<std::string> FileList1Items() const;
+  void SetFileList1Items(const std::vector<std::string>& Items);
+  const std::string& FileList1Folder() const { return FileListFolder; }
+
+  QMenuBar* MainMenuMainForm;
+  QMenu* File1;
+  QAction* Exit1;
+  QMenu* Edit1;
+  QAction* Settings1;
+  QMenu* help1;
+  QAction* Help2;
+  QAction* About1;
+
+  QGroupBox* GrpBoxFolderSelect;
+  QLabel* LBLSourceFolder;
+  QLineEdit* EDTSourceFolder;
+  QToolButton* SpBTNSourceFolder;
+  QLabel* LBLDestinationFolder;
+  QLineEdit* EDTDestinationFolder;
+  QToolButton* SpBTNDestinationFolder;
+  QTabWidget* PGCFolderEdit;
+  QWidget* TSInfo;
+  QTableWidget* StrGridSongs;
+  QWidget* TSTree;
+  QComboBox* DriveSelCBB1;
+  QTreeView* DirList1;
+  QListWidget* FileList1;
+  QFrame* PanelPlayerControls;
+  QToolButton* SpBTNPlay;
+  QToolButton* SpBTNBreak;
+  QToolButton* SpBTNStop;
+  QLabel* LBLLength;
+  QLabel* LBLActualToMax;
+  QProgressBar* ProgBarSongLength;
+  QFrame* PanelID3Information;
+  QLineEdit* EDTAlbum;
+  QLineEdit* EDTInterpret;
+  QLineEdit* EDTTitle;
+  QFrame* PanelBottom;
+  QPushButton* BitBtnSave;
+  QTimer* Timer1;
+
+  std::string SourceFolder;
+  std::string DestinationFolder;
+  std::vector<std::string> SongList;
+  std::vector<std::string> FileListItems;
+  // MpegInfo (TMpegInfo) and ID3Tag (TID3v2Tag) join here with the MP3 library, the hidden
+  // MediaPlayer with the playback adapter.
+  int SelectedCol = 0;
+  int SelectedRow = 0;
+  bool Seeking = false;
+  std::string PlayingFileName;
+  bool Paused = false;
+  std::string TreeFolder;
+  std::string DriveRoot;
+  std::string TreeFileName;
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+
+private:
+  void BuildWindow();
+  void BuildMenu();
+  QWidget* BuildFolderBox();
+  QWidget* BuildTreePage();
+  QWidget* BuildPlayerPanel();
+  void PrepareSongTable(int DataRows);
+  void ShowFolderInTree(const std::string& Folder);
+  void FileList1ShowFolder(const std::string& Folder);
+  void RefreshDestination();
+
+  QFileSystemModel* Folders = nullptr;
+  std::string FileListFolder;
+};
+
+// The program's main window; closing it ends the program.
+extern TFormMain* FormMain;

@@ -1,0 +1,52 @@
+// Tamboril: turns a folder of MP3 files into an extended M3U playlist.
+
+#include "about/AboutForm.h"
+#include "about/VersionInformation.h"
+#include "app/MainForm.h"
+#include "app/QtDialogs.h"
+#include "functions/Dialogs.h"
+#include "functions/Functions.h"
+#include "mp3/ErrorReport.h"
+#include "platform/FileSystem.h"
+#include "settings/SettingsData.h"
+#include "settings/SettingsForm.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char* argv[]) {
+  // Before any window: the shared functions and the settings, read from beside the program.
+  // ProgramVersion is built while the program loads.
+  SharedFunctions = std::make_unique<TFunctions>();
+  Settings = std::make_unique<TSettingsData>(platform::ProgramFolder());
+
+  QApplication Application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tamboril"));
+  SetApplicationTitle("Tamboril");
+  TQtDialogs QtDialogs;
+  SetDialogs(&QtDialogs);
+  InstallLibraryErrorHook();
+
+  int Result = 0;
+  {
+    // Created in this order; the main window is the only one shown and ends the program.
+    auto Main = std::make_unique<TFormMain>();
+    FormMain = Main.get();
+    auto About = std::make_unique<TFormAbout>();
+    FormAbout = About.get();
+    auto SettingsDialog = std::make_unique<TFormSettings>(Main.get());
+    FormSettings = SettingsDialog.get();
+    Main->show();
+    Result = Application.exec();
+    FormSettings = nullptr;
+    FormAbout = nullptr;
+    FormMain = nullptr;
+  }
+
+  SetErrorReporter(nullptr);
+  SetDialogs(nullptr);
+  Settings.reset();
+  SharedFunctions.reset();
+  return Result;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// TSettingsData: the program's persistent preferences, kept in "settings.ini" beside the
+// program. Read once at start; written only when the user saves the settings dialog.
+
+#include "settings/IniFile.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TSettingsData {
+public:
+  // Folder: the program's folder with a trailing separator; the file is Folder + "settings.ini".
+  explicit TSettingsData(const std::u16string& Folder);
+
+  void LoadSettings();
+  // Throws EIniFileException ("Unable to write to <file>") when a key cannot be written; the
+  // keys after it are not written and the fields keep their values.
+  void SaveSettings();
+
+  const std::u16string& FileName() const { return IniFile.FileName(); }
+
+  TIniFile IniFile;
+  std::string DefaultPath;
+  bool SaveToSource = true;
+  // The three choices the windows use hold exactly 0 or 1.
+  uint8_t SaveInFollowingFolder = 0;  // 1: playlists go to DefaultPath
+  uint8_t PlaylistTitleFollowing = 0; // 1: use PlaylistTitle, 0: ask every time
+  bool EverAsk = true;
+  std::string PlaylistTitle;
+  uint8_t RelativePaths = 0; // 1: relative song paths
+  // Mirror of "playlistrelativ": true means ABSOLUTE paths. Stored files rely on the inversion.
+  bool PlaylistRelativ = true;
+};
+
+// The one settings object, created before any window and freed after the last one.
+extern std::unique_ptr<TSettingsData> Settings;

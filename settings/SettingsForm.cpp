@@ -1,0 +1,304 @@
+#include "settings/SettingsForm.h"
+
+#include "app/Guard.h"
+#include "functions/Dialogs.h"
+#include "functions/Functions.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+#include "settings/SettingsData.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFormSettings* FormSettings = nullptr;
+
+namespace {
+
+template <class TWidget, class... TArgs> TWidget* Named(const char* Name, TArgs&&... Args) {
+  auto* W = new TWidget(std::forward<TArgs>(Args)...);
+  W->setObjectName(QString::fromLatin1(Name));
+  return W;
+}
+
+QLabel* Heading(const char* Name, const QString& Text, QWidget* Parent, int ExtraPoints) {
+  auto* Label = Named<QLabel>(Name, Text, Parent);
+  QFont F = Label->font();
+  F.setBold(true);
+  F.setUnderline(true);
+  F.setPointSizeF(F.pointSizeF() + ExtraPoints);
+  Label->setFont(F);
+  return Label;
+}
+
+QFrame* Panel(const char* Name, QWidget* Parent) {
+  auto* P = Named<QFrame>(Name, Parent);
+  P->setFrameShape(QFrame::StyledPanel);
+  P->setFrameShadow(QFrame::Raised);
+  return P;
+}
+
+// Stands in for "C:\Temp": the system's temporary folder, without a trailing separator.
+std::string FallbackFolder() {
+  std::string Folder = platform::WideToSystem(platform::TempFolder());
+  while (Folder.size() > 1 && Folder.back() == '/')
+    Folder.pop_back();
+  return Folder;
+}
+
+std::string DocumentsFolder() {
+  return SharedFunctions->GetSpecialFolder(TSpecialFolder::sfPersonal,
+                                           TSpecialFolderPathKind::fpCurrent);
+}
+
+} // namespace
+
+void SetEditInUse(QLineEdit* Edit, bool InUse, const QString& Text) {
+  Edit->setEnabled(InUse);
+  Edit->setText(InUse ? Text : QString());
+  QPalette P = Edit->palette();
+  const QPalette Standard = Edit->style()->standardPalette();
+  P.setColor(QPalette::Base, InUse ? Standard.color(QPalette::Active, QPalette::Base)
+                                   : Standard.color(QPalette::Active, QPalette::Window));
+  P.setColor(QPalette::Disabled, QPalette::Base, P.color(QPalette::Base));
+  Edit->setPalette(P);
+}
+
+TFormSettings::TFormSettings(QWidget* Owner) : QDialog(Owner) {
+  setObjectName(QStringLiteral("FormSettings"));
+  setWindowTitle(QStringLiteral("Settings"));
+  setFixedSize(433, 372);
+
+  PanelSaveDefault = Panel("PanelSaveDefault", this);
+  LBLDefaultSaveFolder =
+      Heading("LBLDefaultSaveFolder", QStringLiteral("Where the list is to be saved by default?"),
+              PanelSaveDefault, 1);
+  RadioBtnSaveInSourcefolder = Named<QRadioButton>(
+      "RadioBtnSaveInSourcefolder", QStringLiteral("Save the playlist in the sourcefolder."),
+      PanelSaveDefault);
+  RadioBtnSaveInFollFolder = Named<QRadioButton>(
+      "RadioBtnSaveInFollFolder", QStringLiteral("Save the playlist in following folder."),
+      PanelSaveDefault);
+  EDTDefaultSaveFolder = Named<QLineEdit>("EDTDefaultSaveFolder", PanelSaveDefault);
+  SpBTNDefaultSaveFolder = Named<QToolButton>("SpBTNDefaultSaveFolder", PanelSaveDefault);
+  SpBTNDefaultSaveFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+  SpBTNDefaultSaveFolder->setToolTip(QStringLiteral("Browse"));
+  auto* FolderRow = new QHBoxLayout;
+  FolderRow->setContentsMargins(20, 0, 0, 0);
+  FolderRow->addWidget(EDTDefaultSaveFolder, 1);
+  FolderRow->addWidget(SpBTNDefaultSaveFolder);
+  auto* SaveLayout = new QVBoxLayout(PanelSaveDefault);
+  SaveLayout->addWidget(LBLDefaultSaveFolder);
+  SaveLayout->addWidget(RadioBtnSaveInSourcefolder);
+  SaveLayout->addWidget(RadioBtnSaveInFollFolder);
+  SaveLayout->addLayout(FolderRow);
+
+  PanelWhichFileExt = Panel("PanelWhichFileExt", this);
+  LBLFileExtension =
+      Heading("LBLFileExtension", QStringLiteral("Name of the Playlist?"), PanelWhichFileExt, 0);
+  RadioBtnPlaylistTitleAlwaysAsk = Named<QRadioButton>(
+      "RadioBtnPlaylistTitleAlwaysAsk", QStringLiteral("always ask me..."), PanelWhichFileExt);
+  RadioBtnPlaylistTitleFollowing =
+      Named<QRadioButton>("RadioBtnPlaylistTitleFollowing",
+                          QStringLiteral("following playlisttitle:"), PanelWhichFileExt);
+  EDTPlaylistTitle = Named<QLineEdit>("EDTPlaylistTitle", PanelWhichFileExt);
+  LBLExtension = Named<QLabel>("LBLExtension", QStringLiteral(".m3u"), PanelWhichFileExt);
+  auto* TitleRow = new QHBoxLayout;
+  TitleRow->setContentsMargins(20, 0, 0, 0);
+  TitleRow->addWidget(EDTPlaylistTitle, 1);
+  TitleRow->addWidget(LBLExtension);
+  auto* TitleLayout = new QVBoxLayout(PanelWhichFileExt);
+  TitleLayout->addWidget(LBLFileExtension);
+  TitleLayout->addWidget(RadioBtnPlaylistTitleAlwaysAsk);
+  TitleLayout->addWidget(RadioBtnPlaylistTitleFollowing);
+  TitleLayout->addLayout(TitleRow);
+
+  PanelPlayListPathOptions = Panel("PanelPlayListPathOptions", this);
+  LBLPlaylistPathOptions =
+      Heading("LBLPlaylistPathOptions", QStringLiteral("Path absolut or relativ?"),
+              PanelPlayListPathOptions, 0);
+  RadioBtnAbsolut =
+      Named<QRadioButton>("RadioBtnAbsolut", QStringLiteral("Absolut"), PanelPlayListPathOptions);
+  RadioBtnRelativ =
+      Named<QRadioButton>("RadioBtnRelativ", QStringLiteral("Relativ"), PanelPlayListPathOptions);
+  auto* PathRow = new QHBoxLayout;
+  PathRow->addWidget(RadioBtnAbsolut);
+  PathRow->addSpacing(24);
+  PathRow->addWidget(RadioBtnRelativ);
+  PathRow->addStretch(1);
+  auto* PathLayout = new QVBoxLayout(PanelPlayListPathOptions);
+  PathLayout->addWidget(LBLPlaylistPathOptions);
+  PathLayout->addLayout(PathRow);
+
+  PanelBottom = Named<QFrame>("PanelBottom", this);
+  BitBtnSave = Named<QPushButton>("BitBtnSave", style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                  QStringLiteral("&Save"), PanelBottom);
+  BitBtnCancel =
+      Named<QPushButton>("BitBtnCancel", style()->standardIcon(QStyle::SP_DialogCancelButton),
+                         QStringLiteral("Cancel"), PanelBottom);
+  BitBtnSave->setDefault(true);
+  auto* BottomLayout = new QHBoxLayout(PanelBottom);
+  BottomLayout->setContentsMargins(0, 0, 0, 0);
+  BottomLayout->addStretch(1);
+  BottomLayout->addWidget(BitBtnSave);
+  BottomLayout->addWidget(BitBtnCancel);
+
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setSpacing(8);
+  Layout->addWidget(PanelSaveDefault);
+  Layout->addWidget(PanelWhichFileExt);
+  Layout->addWidget(PanelPlayListPathOptions);
+  Layout->addStretch(1);
+  Layout->addWidget(PanelBottom);
+
+  // A radio button checked from code raises its handler as a click would.
+  for (QRadioButton* R : {RadioBtnSaveInSourcefolder, RadioBtnSaveInFollFolder})
+    connect(R, &QRadioButton::toggled, this, [this](bool On) {
+      if (On)
+        RunGuarded([this] { RadioBtnSaveInClick(); });
+    });
+  for (QRadioButton* R : {RadioBtnPlaylistTitleAlwaysAsk, RadioBtnPlaylistTitleFollowing})
+    connect(R, &QRadioButton::toggled, this, [this](bool On) {
+      if (On)
+        RunGuarded([this] { RadioBtnPlaylistTitle(); });
+    });
+  for (QRadioButton* R : {RadioBtnAbsolut, RadioBtnRelativ})
+    connect(R, &QRadioButton::toggled, this, [this](bool On) {
+      if (On)
+        RunGuarded([this] { RadioBtnAbsolutOrRelativClick(); });
+    });
+  connect(SpBTNDefaultSaveFolder, &QToolButton::clicked, this,
+          Guarded([this] { SpBTNDefaultSaveFolderClick(); }));
+  connect(BitBtnSave, &QPushButton::clicked, this, [this] {
+    CloseRequested = false;
+    RunGuarded([this] { BitBtnSaveClick(); });
+    // The dialog closes with the Cancel result, also when writing the file failed.
+    if (CloseRequested)
+      reject();
+  });
+  connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormSettings::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  RunGuarded([this] { FormShow(); });
+}
+
+void TFormSettings::FormShow() {
+  if (Settings->SaveInFollowingFolder != 0) {
+    RadioBtnSaveInFollFolder->setChecked(true);
+    SetEditInUse(EDTDefaultSaveFolder, true, QString::fromStdString(Settings->DefaultPath));
+    SpBTNDefaultSaveFolder->setEnabled(true);
+  } else {
+    RadioBtnSaveInSourcefolder->setChecked(true);
+    SetEditInUse(EDTDefaultSaveFolder, false);
+    SpBTNDefaultSaveFolder->setEnabled(false);
+  }
+  if (Settings->PlaylistTitleFollowing != 0) {
+    RadioBtnPlaylistTitleFollowing->setChecked(true);
+    Settings->PlaylistTitleFollowing = 1;
+    SetEditInUse(EDTPlaylistTitle, true, QString::fromStdString(Settings->PlaylistTitle));
+  } else {
+    RadioBtnPlaylistTitleAlwaysAsk->setChecked(true);
+    Settings->PlaylistTitleFollowing = 0;
+    SetEditInUse(EDTPlaylistTitle, false);
+  }
+  if (Settings->RelativePaths != 0)
+    RadioBtnRelativ->setChecked(true);
+  else
+    RadioBtnAbsolut->setChecked(true);
+}
+
+void TFormSettings::RadioBtnSaveInClick() {
+  if (RadioBtnSaveInSourcefolder->isChecked()) {
+    Settings->SaveInFollowingFolder = 0;
+    SetEditInUse(EDTDefaultSaveFolder, false);
+    SpBTNDefaultSaveFolder->setEnabled(false);
+  } else {
+    Settings->SaveInFollowingFolder = 1;
+    SetEditInUse(EDTDefaultSaveFolder, true, QString::fromStdString(Settings->DefaultPath));
+    SpBTNDefaultSaveFolder->setEnabled(true);
+  }
+}
+
+void TFormSettings::RadioBtnPlaylistTitle() {
+  if (RadioBtnPlaylistTitleAlwaysAsk->isChecked()) {
+    Settings->PlaylistTitleFollowing = 0;
+    SetEditInUse(EDTPlaylistTitle, false);
+  } else {
+    Settings->PlaylistTitleFollowing = 1;
+    SetEditInUse(EDTPlaylistTitle, true, QString::fromStdString(Settings->PlaylistTitle));
+  }
+}
+
+void TFormSettings::RadioBtnAbsolutOrRelativClick() {
+  Settings->RelativePaths = RadioBtnAbsolut->isChecked() ? 0 : 1;
+}
+
+void TFormSettings::SpBTNDefaultSaveFolderClick() {
+  EDTDefaultSaveFolder->setText(QString::fromStdString(
+      SharedFunctions->BrowseForFolder("Select the Path", DocumentsFolder())));
+}
+
+void TFormSettings::BitBtnSaveClick() {
+  // 1. The folder.
+  if (Settings->SaveInFollowingFolder == 1) {
+    const std::string Typed = EDTDefaultSaveFolder->text().toStdString();
+    if (!Typed.empty()) {
+      if (platform::DirectoryExists(platform::SystemToWide(Typed))) {
+        Settings->DefaultPath = Typed;
+        Close();
+      } else {
+        // The typed text stays in the box so the user can correct it.
+        Settings->DefaultPath = FallbackFolder();
+        QDir().mkpath(QString::fromStdString(Settings->DefaultPath));
+      }
+    } else {
+      const std::string Chosen = SharedFunctions->BrowseForFolder(
+          "The Path is empty, please select one", DocumentsFolder());
+      EDTDefaultSaveFolder->setText(QString::fromStdString(Chosen));
+      if (!Chosen.empty()) {
+        Settings->DefaultPath = Chosen;
+        Close();
+      } else {
+        ShowMessage("It is still empty");
+        Settings->DefaultPath = FallbackFolder();
+        EDTDefaultSaveFolder->setText(QString::fromStdString(Settings->DefaultPath));
+        QDir().mkpath(QString::fromStdString(Settings->DefaultPath));
+      }
+    }
+  } else {
+    Settings->SaveInFollowingFolder = 0;
+    Close();
+  }
+
+  // 2. The title.
+  if (Settings->PlaylistTitleFollowing == 1) {
+    if (!EDTPlaylistTitle->text().isEmpty()) {
+      Settings->PlaylistTitle = EDTPlaylistTitle->text().toStdString();
+    } else {
+      std::string Title;
+      const TModalResult Answer = Dialogs().InputWithIgnore(
+          "Attention",
+          "You don't have enter a playlisttitle.\r\nPlease enter a title or you where ever ask "
+          "before saving",
+          Title);
+      if (Answer == TModalResult::mrIgnore) {
+        Settings->PlaylistTitleFollowing = 0;
+      } else {
+        Settings->PlaylistTitleFollowing = 1;
+        Settings->PlaylistTitle = Title;
+      }
+    }
+  }
+
+  // 3. The file, whatever happened above.
+  Settings->SaveSettings();
+}

@@ -1,0 +1,187 @@
+#include "settings/SettingsData.h"
+#include "platform/FaultInjection.h"
+#include "platform/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsDataTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string Pattern = (fs::temp_directory_path() / "tamboril-settings-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
+    Folder = Pattern;
+  }
+  void TearDown() override {
+    platform::SetFaultHook(nullptr);
+    fs::remove_all(Folder);
+  }
+
+  std::u16string FolderArg() const { return platform::Utf8ToUtf16(Folder.string() + "/"); }
+  fs::path IniPath() const { return Folder / "settings.ini"; }
+  void WriteIni(const std::string& Content) const { std::ofstream(IniPath()) << Content; }
+  std::string ReadIni() const {
+    std::ifstream In(IniPath());
+    std::stringstream S;
+    S << In.rdbuf();
+    return S.str();
+  }
+
+  fs::path Folder;
+};
+
+TEST_F(SettingsDataTest, NoFileGivesDefaultsAndCreatesNothing) {
+  TSettingsData S(FolderArg());
+  EXPECT_EQ(S.SaveInFollowingFolder, 0);
+  EXPECT_EQ(S.PlaylistTitleFollowing, 0);
+  EXPECT_EQ(S.RelativePaths, 0);
+  EXPECT_EQ(S.DefaultPath, "");
+  EXPECT_EQ(S.PlaylistTitle, "");
+  EXPECT_FALSE(fs::exists(IniPath()));
+}
+
+// How a boolean key's value reads; the default of every boolean key is true.
+TEST_F(SettingsDataTest, BooleanValuesReadAsIntegers) {
+  struct Case {
+    const char* Line; // nullptr: key missing
+    bool Expected;
+  };
+  const Case Cases[] = {
+      {nullptr, true},
+      {"savetosource=yes", true},
+      {"savetosource=", true},
+      {"savetosource=0", false},
+      {"savetosource=0x0", false},
+      {"savetosource=$1F", true},
+      {"savetosource=$0", false},
+      {"savetosource=0X00", false},
+      {"savetosource=2", true},
+      {"savetosource=-1", true},
+      {"savetosource=0x", true},
+      {"savetosource= 0 ", false},
+      {"SaveToSource=0", false},
+      {"savetosource=\"0\"", false},
+      {"savetosource=1e", true},
+      {"savetosource=99999999999", true},
+  };
+  for (const Case& C : Cases) {
+    WriteIni(std::string("[settings]\n") + (C.Line != nullptr ? C.Line : "") + "\n");
+    TSettingsData S(FolderArg());
+    EXPECT_EQ(S.SaveInFollowingFolder, C.Expected ? 0 : 1) << (C.Line ? C.Line : "(missing)");
+  }
+}
+
+TEST_F(SettingsDataTest, ChoicesAreTheInverseOfTheKeys) {
+  WriteIni("[Settings]\r\nsavetosource=0\r\ndefaultpath = /music/lists \r\neverask=0\r\n"
+           "playlisttitel='Best of'\r\nplaylistrelativ=0\r\n");
+  TSettingsData S(FolderArg());
+  EXPECT_EQ(S.SaveInFollowingFolder, 1);
+  EXPECT_EQ(S.PlaylistTitleFollowing, 1);
+  EXPECT_EQ(S.RelativePaths, 1); // "playlistrelativ=0" means relative paths
+  EXPECT_EQ(S.DefaultPath, "/music/lists");
+  EXPECT_EQ(S.PlaylistTitle, "Best of");
+
+  WriteIni("[settings]\nplaylistrelativ=1\n");
+  EXPECT_EQ(TSettingsData(FolderArg()).RelativePaths, 0);
+}
+
+TEST_F(SettingsDataTest, OnlyTheSettingsSectionCounts) {
+  WriteIni("[other]\nsavetosource=0\n; comment\n[settings]\n;savetosource=0\neverask=0\n");
+  TSettingsData S(FolderArg());
+  EXPECT_EQ(S.SaveInFollowingFolder, 0);
+  EXPECT_EQ(S.PlaylistTitleFollowing, 1);
+}
+
+TEST_F(SettingsDataTest, NewFileHasTheKeysInOrder) {
+  TSettingsData S(FolderArg());
+  S.SaveInFollowingFolder = 1;
+  S.DefaultPath = "/home/me/Lists";
+  S.RelativePaths = 1;
+  S.SaveSettings();
+  EXPECT_EQ(ReadIni(), "[settings]\nsavetosource=0\ndefaultpath=/home/me/Lists\neverask=1\n"
+                       "playlisttitel=\nplaylistrelativ=0\n");
+}
+
+TEST_F(SettingsDataTest, SavingKeepsOtherKeysSectionsAndLineEnds) {
+  WriteIni("; my settings\r\n[window]\r\nleft=10\r\n\r\n[SETTINGS]\r\nEverAsk=1\r\n"
+           "colour=blue\r\n\r\n[last]\r\nx=1\r\n");
+  TSettingsData S(FolderArg());
+  S.PlaylistTitleFollowing = 1;
+  S.PlaylistTitle = "Road trip";
+  S.SaveSettings();
+  EXPECT_EQ(ReadIni(),
+            "; my settings\r\n[window]\r\nleft=10\r\n\r\n[SETTINGS]\r\neverask=0\r\n"
+            "colour=blue\r\nsavetosource=1\r\ndefaultpath=\r\nplaylisttitel=Road trip\r\n"
+            "playlistrelativ=1\r\n\r\n[last]\r\nx=1\r\n");
+}
+
+TEST_F(SettingsDataTest, TextsComeBackAsWritten) {
+  TSettingsData S(FolderArg());
+  S.SaveInFollowingFolder = 1;
+  S.DefaultPath = " /music with blanks/ ";
+  S.PlaylistTitle = "\"quoted\"";
+  S.SaveSettings();
+  TSettingsData Again(FolderArg());
+  EXPECT_EQ(Again.DefaultPath, " /music with blanks/ ");
+  EXPECT_EQ(Again.PlaylistTitle, "\"quoted\"");
+}
+
+TEST_F(SettingsDataTest, LongValuesAreCutAt2047Characters) {
+  WriteIni("[settings]\nplaylisttitel=" + std::string(3000, 'a') + "\n");
+  EXPECT_EQ(TSettingsData(FolderArg()).PlaylistTitle, std::string(2047, 'a'));
+}
+
+TEST_F(SettingsDataTest, WriteFailureNamesTheFile) {
+  const fs::path Missing = Folder / "gone";
+  TSettingsData S(platform::Utf8ToUtf16(Missing.string() + "/"));
+  S.SaveInFollowingFolder = 1;
+  try {
+    S.SaveSettings();
+    FAIL() << "no error";
+  } catch (const EIniFileException& E) {
+    EXPECT_EQ(std::string(E.what()), "Unable to write to " + (Missing / "settings.ini").string());
+  }
+  EXPECT_EQ(S.SaveInFollowingFolder, 1);
+  EXPECT_FALSE(fs::exists(Missing));
+}
+
+// Whatever step of the replacement fails, the old file stays whole and no temporary is left.
+TEST_F(SettingsDataTest, FailedWriteStepsLeaveTheOldFileIntact) {
+  const std::string Old = "[settings]\nsavetosource=1\ndefaultpath=/old\n";
+  for (auto Point : {platform::TFaultPoint::fpCreate, platform::TFaultPoint::fpWrite,
+                     platform::TFaultPoint::fpFlush, platform::TFaultPoint::fpRename}) {
+    WriteIni(Old);
+    TSettingsData S(FolderArg());
+    S.DefaultPath = "/new";
+    static platform::TFaultPoint Failing;
+    Failing = Point;
+    platform::SetFaultHook([](platform::TFaultPoint P) { return P == Failing; });
+    EXPECT_THROW(S.SaveSettings(), EIniFileException) << static_cast<int>(Point);
+    platform::SetFaultHook(nullptr);
+    EXPECT_EQ(ReadIni(), Old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
+  }
+}
+
+TEST_F(SettingsDataTest, AnUnreadableFileIsNeverOverwritten) {
+  const std::string Old = "[settings]\nsavetosource=0\n[mine]\nkept=1\n";
+  WriteIni(Old);
+  platform::SetFaultHook(
+      [](platform::TFaultPoint P) { return P == platform::TFaultPoint::fpOpen; });
+  TSettingsData S(FolderArg()); // unreadable: defaults
+  EXPECT_EQ(S.SaveInFollowingFolder, 0);
+  EXPECT_THROW(S.SaveSettings(), EIniFileException);
+  platform::SetFaultHook(nullptr);
+  EXPECT_EQ(ReadIni(), Old);
+}
+
+} // namespace

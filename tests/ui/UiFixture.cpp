@@ -1,0 +1,106 @@
+#include "tests/ui/UiFixture.h"
+
+#include "about/AboutForm.h"
+#include "app/MainForm.h"
+#include "functions/Functions.h"
+#include "mp3/ErrorReport.h"
+#include "platform/Text.h"
+#include "settings/SettingsData.h"
+#include "settings/SettingsForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::unique_ptr<TFormMain> MainWindow;
+std::unique_ptr<TFormAbout> AboutWindow;
+std::unique_ptr<TFormSettings> SettingsWindow;
+} // namespace
+
+void UiTest::SetUp() {
+  std::string Pattern = (fs::temp_directory_path() / "tamboril-ui-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
+  Root = Pattern;
+  ProgramFolder = Root / "program";
+  fs::create_directories(ProgramFolder);
+  SetDialogs(&Dialogs);
+  SetApplicationTitle("Tamboril");
+  SharedFunctions = std::make_unique<TFunctions>();
+  LoadSettings();
+}
+
+void UiTest::TearDown() {
+  SettingsWindow.reset();
+  AboutWindow.reset();
+  MainWindow.reset();
+  FormMain = nullptr;
+  FormAbout = nullptr;
+  FormSettings = nullptr;
+  SetErrorReporter(nullptr);
+  SetDialogs(nullptr);
+  Settings.reset();
+  SharedFunctions.reset();
+  EXPECT_TRUE(Dialogs.Answers.empty()) << "answers left over";
+  fs::remove_all(Root);
+}
+
+void UiTest::LoadSettings() {
+  Settings = std::make_unique<TSettingsData>(platform::Utf8ToUtf16(ProgramFolder.string() + "/"));
+}
+
+void UiTest::CreateWindows() {
+  MainWindow = std::make_unique<TFormMain>();
+  FormMain = MainWindow.get();
+  AboutWindow = std::make_unique<TFormAbout>();
+  FormAbout = AboutWindow.get();
+  SettingsWindow = std::make_unique<TFormSettings>(MainWindow.get());
+  FormSettings = SettingsWindow.get();
+  FormMain->show();
+}
+
+void UiTest::WriteSettings(const std::string& Content) const {
+  std::ofstream(ProgramFolder / "settings.ini") << Content;
+}
+
+std::string UiTest::ReadSettings() const {
+  std::ifstream In(ProgramFolder / "settings.ini");
+  std::stringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+fs::path UiTest::MakeFolder(const std::string& Name) const {
+  const fs::path Folder = Root / Name;
+  fs::create_directories(Folder);
+  return Folder;
+}
+
+void UiTest::SaveScreenshot(QWidget* Widget, const std::string& FileName) {
+  QDir().mkpath(QStringLiteral(TAMBORIL_SCREENSHOT_DIR));
+  const QString Path =
+      QStringLiteral(TAMBORIL_SCREENSHOT_DIR "/") + QString::fromStdString(FileName);
+  EXPECT_TRUE(Widget->grab().save(Path)) << Path.toStdString();
+}
+
+void WhenModalShown(std::function<void(QWidget*)> Action) {
+  auto* Poll = new QTimer;
+  Poll->setInterval(5);
+  QObject::connect(Poll, &QTimer::timeout, [Poll, Action] {
+    if (QWidget* Modal = QApplication::activeModalWidget();
+        Modal != nullptr && Modal->isVisible()) {
+      Poll->stop();
+      Poll->deleteLater();
+      Action(Modal);
+    }
+  });
+  Poll->start();
+}

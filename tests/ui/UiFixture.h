@@ -1,0 +1,37 @@
+#pragma once
+// What every window test needs: a program folder of its own (with or without "settings.ini"),
+// the globals the program creates before its windows, the scripted dialogs, and a way to act
+// on a modal window once it is shown.
+
+#include "tests/ui/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+class UiTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // (Re)creates Settings from the program folder, as the program does at start.
+  void LoadSettings();
+  // The program's windows in the program's order; only the main window is shown.
+  void CreateWindows();
+  void WriteSettings(const std::string& Content) const;
+  std::string ReadSettings() const;
+  std::filesystem::path MakeFolder(const std::string& Name) const;
+  // Saves a PNG of the widget under the build's screenshot folder.
+  static void SaveScreenshot(QWidget* Widget, const std::string& FileName);
+
+  std::filesystem::path Root;          // a fresh temporary folder
+  std::filesystem::path ProgramFolder; // Root/program, where "settings.ini" lives
+  TScriptedDialogs Dialogs;
+};
+
+// Runs Action on the next modal window once it is shown (from inside its exec()).
+void WhenModalShown(std::function<void(QWidget*)> Action);
