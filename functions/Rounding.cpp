@@ -4,6 +4,9 @@
 #include <cstdint>
 
 double RoundDecimals(int Places, double Value) {
+  // Beyond these no double has digits left to round, and 10^Places would overflow or vanish.
+  if (Places > 330 || Places < -330)
+    return Value;
   const double Factor = std::pow(10.0, Places);
   const double Product = Value * Factor;
   // 2^63 is exactly representable; anything at or beyond it has no 64-bit whole number.

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -61,6 +63,8 @@ TEST(FunctionsTest, BrowseForFolderAsksTheDialogSeam) {
   SetDialogs(nullptr);
 }
 
+#ifndef _WIN32
+// The XDG folders exist on Linux only; Windows asks the shell for its known folders.
 class SpecialFolderTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -113,5 +117,7 @@ TEST_F(SpecialFolderTest, ApplicationDataFollowsXdgVariables) {
   EXPECT_EQ(Get(TSpecialFolder::sfLocalAppData), Home + "/.local/share");
   EXPECT_EQ(Get(TSpecialFolder::sfAppData, TSpecialFolderPathKind::fpDefault), Home + "/.config");
 }
+
+#endif
 
 } // namespace

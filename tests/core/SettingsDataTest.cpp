@@ -1,6 +1,8 @@
 #include "settings/SettingsData.h"
 #include "platform/FaultInjection.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -16,27 +17,22 @@ namespace {
 
 class SettingsDataTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string Pattern = (fs::temp_directory_path() / "tamboril-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
-    Folder = Pattern;
-  }
-  void TearDown() override {
-    platform::SetFaultHook(nullptr);
-    fs::remove_all(Folder);
-  }
+  void TearDown() override { platform::SetFaultHook(nullptr); }
 
-  std::u16string FolderArg() const { return platform::Utf8ToUtf16(Folder.string() + "/"); }
+  std::u16string FolderArg() const { return Temp.Wide(); }
   fs::path IniPath() const { return Folder / "settings.ini"; }
-  void WriteIni(const std::string& Content) const { std::ofstream(IniPath()) << Content; }
+  void WriteIni(const std::string& Content) const {
+    std::ofstream(IniPath(), std::ios::binary) << Content;
+  }
   std::string ReadIni() const {
-    std::ifstream In(IniPath());
+    std::ifstream In(IniPath(), std::ios::binary);
     std::stringstream S;
     S << In.rdbuf();
     return S.str();
   }
 
-  fs::path Folder;
+  TTestFolder Temp;
+  const fs::path& Folder = Temp.Path();
 };
 
 TEST_F(SettingsDataTest, NoFileGivesDefaultsAndCreatesNothing) {
@@ -142,7 +138,7 @@ TEST_F(SettingsDataTest, LongValuesAreCutAt2047Characters) {
 
 TEST_F(SettingsDataTest, WriteFailureNamesTheFile) {
   const fs::path Missing = Folder / "gone";
-  TSettingsData S(platform::Utf8ToUtf16(Missing.string() + "/"));
+  TSettingsData S(Missing.u16string() + platform::PathSeparator);
   S.SaveInFollowingFolder = 1;
   try {
     S.SaveSettings();

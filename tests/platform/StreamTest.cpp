@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 TEST(MemoryStreamTest, ReadsWritesSeeksAndTruncates) {
