@@ -54,29 +54,31 @@ const Bytes Tune = Audio(64);
 std::vector<ReadCase> ReadCases() {
   const Bytes V4Frames = TextFrame(4, "TIT2", "Four") + TextFrame(4, "TPE1", "Band");
   return {
-      {"v2", Tag(2, 0, TextFrame(2, "TT2", "Two")) + Tune, rcOk, 2, 10 + 10, 0, false, 1, u"Two"},
-      {"v3 filled to its end", Tag(3, 0, TIT2) + Tune, rcOk, 3, 10 + 16, 0, false, 1, u"Three"},
-      {"v3 with padding", Tag(3, 0, TIT2, 20) + Tune, rcOk, 3, 10 + 16 + 20, 20, true, 1, u"Three"},
+      {"v2", MakeTag(2, 0, TextFrame(2, "TT2", "Two")) + Tune, rcOk, 2, 10 + 10, 0, false, 1,
+       u"Two"},
+      {"v3 filled to its end", MakeTag(3, 0, TIT2) + Tune, rcOk, 3, 10 + 16, 0, false, 1, u"Three"},
+      {"v3 with padding", MakeTag(3, 0, TIT2, 20) + Tune, rcOk, 3, 10 + 16 + 20, 20, true, 1,
+       u"Three"},
       // Version 3: a size of 6 counts the bytes after the size field, so the frames start 10
       // bytes after the tag header.
-      {"v3 extended header", Tag(3, 0x40, Bytes{0, 0, 0, 6} + Zeros(6) + TIT2) + Tune, rcOk, 3,
+      {"v3 extended header", MakeTag(3, 0x40, Bytes{0, 0, 0, 6} + Zeros(6) + TIT2) + Tune, rcOk, 3,
        10 + 10 + 16, 0, false, 1, u"Three"},
       // Version 4: a syncsafe size of 6 counts the whole extended header.
-      {"v4 extended header", Tag(4, 0x40, Bytes{0, 0, 0, 6, 1, 0} + V4Frames) + Tune, rcOk, 4,
+      {"v4 extended header", MakeTag(4, 0x40, Bytes{0, 0, 0, 6, 1, 0} + V4Frames) + Tune, rcOk, 4,
        10 + 6 + int32_t(V4Frames.size()), 0, false, 2, u"Four"},
       // The footer's "3DI" ends the frames and is counted as padding.
-      {"v4 footer", Tag(4, 0x10, V4Frames) + Tune, rcOk, 4, 10 + int32_t(V4Frames.size()) + 10, 10,
-       true, 2, u"Four"},
-      {"v2 compressed", Tag(2, 0x40, TextFrame(2, "TT2", "Two")) + Tune, rcCompressed, 2, 20, 0,
+      {"v4 footer", MakeTag(4, 0x10, V4Frames) + Tune, rcOk, 4, 10 + int32_t(V4Frames.size()) + 10,
+       10, true, 2, u"Four"},
+      {"v2 compressed", MakeTag(2, 0x40, TextFrame(2, "TT2", "Two")) + Tune, rcCompressed, 2, 20, 0,
        true, 0, u""},
-      {"version 5", Tag(5, 0, TIT2) + Tune, rcVersion, 3, 0, 0, true, 0, u""},
-      {"no ID3 at the start", Text("junk") + Tag(3, 0, TIT2), rcNoTag, 3, 0, 0, true, 0, u""},
+      {"version 5", MakeTag(5, 0, TIT2) + Tune, rcVersion, 3, 0, 0, true, 0, u""},
+      {"no ID3 at the start", Text("junk") + MakeTag(3, 0, TIT2), rcNoTag, 3, 0, 0, true, 0, u""},
       {"shorter than a header", Text("ID3\x03"), rcStreamRead, 3, 0, 0, true, 0, u""},
       {"empty", Bytes{}, rcStreamRead, 3, 0, 0, true, 0, u""},
-      {"unknown identifier ends the frames", Tag(3, 0, TIT2 + TextFrame(3, "tpe1", "x")) + Tune,
+      {"unknown identifier ends the frames", MakeTag(3, 0, TIT2 + TextFrame(3, "tpe1", "x")) + Tune,
        rcOk, 3, 10 + 16 + 12, 12, true, 1, u"Three"},
-      {"tag at the very end of the file", Tag(3, 0, TIT2 + TextFrame(3, "TPE1", "Band")), rcOk, 3,
-       10 + 16 + 15, 0, false, 2, u"Three"},
+      {"tag at the very end of the file", MakeTag(3, 0, TIT2 + TextFrame(3, "TPE1", "Band")), rcOk,
+       3, 10 + 16 + 15, 0, false, 2, u"Three"},
   };
 }
 
@@ -111,7 +113,7 @@ TEST(ID3v2TagRead, HeaderFlagsByVersion) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(testing::Message() << "v" << int(C.Version) << " flags " << int(C.Flags));
-    TMemoryStream S(Tag(C.Version, C.Flags, Bytes{}, 40) + Tune);
+    TMemoryStream S(MakeTag(C.Version, C.Flags, Bytes{}, 40) + Tune);
     TID3v2Tag Tag;
     EXPECT_EQ(Tag.ReadFromStream(S), rcOk);
     EXPECT_EQ(Tag.Unsynchronised, C.Unsync);
@@ -139,11 +141,12 @@ TEST(ID3v2TagRead, FourTextsAndTheYearFrameOfEachVersion) {
     const std::string Year = C.Version == 4 ? "1999-03-01" : "1999";
     // A year frame of another version's name must not be taken.
     const Bytes Wrong = C.Version == 4 ? TextFrame(4, "TYER", "1888") : Bytes{};
-    TMemoryStream S(
-        Tag(C.Version, 0,
-            Wrong + TextFrame(C.Version, C.Title, "Song") + TextFrame(C.Version, C.Artist, "Band") +
-                TextFrame(C.Version, C.Album, "Record") + TextFrame(C.Version, C.Year, Year)) +
-        Tune);
+    TMemoryStream S(MakeTag(C.Version, 0,
+                            Wrong + TextFrame(C.Version, C.Title, "Song") +
+                                TextFrame(C.Version, C.Artist, "Band") +
+                                TextFrame(C.Version, C.Album, "Record") +
+                                TextFrame(C.Version, C.Year, Year)) +
+                    Tune);
     TID3v2Tag Tag;
     ASSERT_EQ(Tag.ReadFromStream(S), rcOk);
     EXPECT_EQ(Tag.GetTitle(), u"Song");
@@ -154,7 +157,7 @@ TEST(ID3v2TagRead, FourTextsAndTheYearFrameOfEachVersion) {
 }
 
 TEST(ID3v2TagRead, OfTwoTitleFramesTheFirstIsRead) {
-  TMemoryStream S(Tag(3, 0, TextFrame(3, "TIT2", "First") + TextFrame(3, "TIT2", "Second")));
+  TMemoryStream S(MakeTag(3, 0, TextFrame(3, "TIT2", "First") + TextFrame(3, "TIT2", "Second")));
   TID3v2Tag Tag;
   ASSERT_EQ(Tag.ReadFromStream(S), rcOk);
   EXPECT_EQ(Tag.Frames.size(), 2u);
@@ -171,7 +174,7 @@ TEST(ID3v2TagRead, UnsynchronisedVersion3Tag) {
   // What follows the tag looks like one more frame; the tag is filled to its end, so the bytes
   // after it must not be read.
   const Bytes After = TextFrame(3, "TALB", "Not in the tag") + Tune;
-  TMemoryStream S(Tag(3, 0x80, Synced) + After);
+  TMemoryStream S(MakeTag(3, 0x80, Synced) + After);
   TID3v2Tag Tag;
   ASSERT_EQ(Tag.ReadFromStream(S), rcOk);
   EXPECT_TRUE(Tag.Unsynchronised);
@@ -184,7 +187,7 @@ TEST(ID3v2TagRead, UnsynchronisedVersion3Tag) {
 
 TEST(ID3v2TagRead, DeUnsyncCopiesOnlyTheTagsOwnBytes) {
   const Bytes Body = Bytes{0x54, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x41};
-  TMemoryStream S(Tag(3, 0x80, Body) + Text("AFTER THE TAG"));
+  TMemoryStream S(MakeTag(3, 0x80, Body) + Text("AFTER THE TAG"));
   TID3v2Tag Tag;
   ASSERT_EQ(Tag.ReadHeader(S), rcOk);
   TMemoryStream Dest;
@@ -196,7 +199,7 @@ TEST(ID3v2TagRead, VersionFourUnsyncFlagIsOnlyRecorded) {
   // Per-frame unsynchronisation in version 4: FF 00 inside a frame flagged 02 is undone by the
   // frame, not by the tag.
   const Bytes Frame4 = Frame(4, "TIT2", Bytes{0, 'A', 0xFF, 0x00, 'B'}, 0, 0x02);
-  TMemoryStream S(Tag(4, 0x80, Frame4) + Tune);
+  TMemoryStream S(MakeTag(4, 0x80, Frame4) + Tune);
   TID3v2Tag Tag;
   ASSERT_EQ(Tag.ReadFromStream(S), rcOk);
   EXPECT_TRUE(Tag.Unsynchronised);
@@ -253,14 +256,14 @@ TEST(ID3v2TagRead, OversizedAnnouncementsAreShortReads) {
       {"tag size", Bytes{'I', 'D', '3', 3, 0, 0} + Huge + TIT2 + Tune, 0},
       {"tag size with top bits set", Bytes{'I', 'D', '3', 4, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF} + Tune,
        0},
-      {"v3 extended header", Tag(3, 0x40, Bytes{0x7F, 0xFF, 0xFF, 0xF0, 0, 0} + TIT2), 0},
-      {"v3 extended header from 2^31", Tag(3, 0x40, Bytes{0x80, 0, 0, 0, 0, 0} + TIT2, 100), 0},
-      {"v4 extended header", Tag(4, 0x40, Bytes{0x7F, 0x7F, 0x7F, 0x7F, 1, 0} + TIT2), 0},
-      {"v3 frame 2^31", Tag(3, 0, TIT2 + Text("TPE1") + Bytes{0x80, 0, 0, 0, 0, 0}, 64), 1},
-      {"v4 frame", Tag(4, 0, TextFrame(4, "TIT2", "Four") + Text("TPE1") + Huge + Bytes{0, 0}, 64),
-       1},
-      {"v2 frame", Tag(2, 0, TextFrame(2, "TT2", "Two") + Text("TP1") + Bytes{0xFF, 0xFF, 0xFF}),
-       1},
+      {"v3 extended header", MakeTag(3, 0x40, Bytes{0x7F, 0xFF, 0xFF, 0xF0, 0, 0} + TIT2), 0},
+      {"v3 extended header from 2^31", MakeTag(3, 0x40, Bytes{0x80, 0, 0, 0, 0, 0} + TIT2, 100), 0},
+      {"v4 extended header", MakeTag(4, 0x40, Bytes{0x7F, 0x7F, 0x7F, 0x7F, 1, 0} + TIT2), 0},
+      {"v3 frame 2^31", MakeTag(3, 0, TIT2 + Text("TPE1") + Bytes{0x80, 0, 0, 0, 0, 0}, 64), 1},
+      {"v4 frame",
+       MakeTag(4, 0, TextFrame(4, "TIT2", "Four") + Text("TPE1") + Huge + Bytes{0, 0}, 64), 1},
+      {"v2 frame",
+       MakeTag(2, 0, TextFrame(2, "TT2", "Two") + Text("TP1") + Bytes{0xFF, 0xFF, 0xFF}), 1},
       {"unsynchronised v3 tag", Bytes{'I', 'D', '3', 3, 0, 0x80} + Huge + Unsync(TIT2) + Tune, 0},
   };
   // The measurement itself must see a 16 MiB allocation, or it proves nothing.
@@ -316,7 +319,7 @@ class ID3v2TagFiles : public SilentErrors {};
 
 TEST_F(ID3v2TagFiles, MissingFileAfterAGoodReadKeepsTheTexts) {
   TScratch Dir;
-  testfiles::WriteAll(Dir / "a.mp3", Tag(3, 0, TIT2, 10) + Tune);
+  testfiles::WriteAll(Dir / "a.mp3", MakeTag(3, 0, TIT2, 10) + Tune);
   TID3v2Tag Tag;
   ASSERT_EQ(Tag.ReadFromFile(Wide(Dir / "a.mp3")), rcOk);
   EXPECT_EQ(Tag.ReadFromFile(Wide(Dir / "gone.mp3")), rcNoFile);
@@ -329,7 +332,7 @@ TEST_F(ID3v2TagFiles, MissingFileAfterAGoodReadKeepsTheTexts) {
 // (opening a fifo would hang), and the object keeps what it held.
 TEST_F(ID3v2TagFiles, OnlyRegularFilesAreRead) {
   TScratch Dir;
-  testfiles::WriteAll(Dir / "a.mp3", Tag(3, 0, TIT2) + Tune);
+  testfiles::WriteAll(Dir / "a.mp3", MakeTag(3, 0, TIT2) + Tune);
   ASSERT_EQ(::mkdir((Dir / "folder.mp3").c_str(), 0755), 0);
   ASSERT_EQ(::mkfifo((Dir / "fifo.mp3").c_str(), 0644), 0);
   const int Socket = ::socket(AF_UNIX, SOCK_STREAM, 0);

@@ -56,7 +56,7 @@ Bytes Header(uint8_t Version, uint8_t Flags, uint32_t Size) {
                uint8_t(Size & 0x7F)};
 }
 
-Bytes Tag(uint8_t Version, uint8_t Flags, const Bytes& Body, std::size_t Padding) {
+Bytes MakeTag(uint8_t Version, uint8_t Flags, const Bytes& Body, std::size_t Padding) {
   const auto Size = static_cast<uint32_t>(Body.size() + Padding);
   Bytes Out = Header(Version, Flags, Size) + Body + Zeros(Padding);
   if (Version == 4 && (Flags & 0x10) != 0) {

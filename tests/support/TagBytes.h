@@ -23,7 +23,7 @@ Bytes TextFrame(uint8_t Version, const std::string& ID, const std::string& Latin
 Bytes Header(uint8_t Version, uint8_t Flags, uint32_t Size);
 // A whole tag: header, Body (extended header and frames as given), Padding zero bytes; with
 // the footer flag (version 4, 0x10) the footer follows and is not counted in the size.
-Bytes Tag(uint8_t Version, uint8_t Flags, const Bytes& Body, std::size_t Padding = 0);
+Bytes MakeTag(uint8_t Version, uint8_t Flags, const Bytes& Body, std::size_t Padding = 0);
 // Unsynchronisation applied: 00 after every FF that precedes 00, E0..FF or the end.
 Bytes Unsync(const Bytes& Plain);
 // Audio-like bytes that start with a frame sync and never read as a frame identifier.
