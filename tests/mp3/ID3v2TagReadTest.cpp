@@ -3,6 +3,7 @@
 #include "mp3/ErrorReport.h"
 #include "mp3/ID3v2Tag.h"
 #include "mp3/ResultCodes.h"
+#include "support/ChildProcess.h"
 #include "support/TagBytes.h"
 
 #include <gtest/gtest.h>
@@ -207,42 +208,6 @@ TEST(ID3v2TagRead, VersionFourUnsyncFlagIsOnlyRecorded) {
   EXPECT_EQ(Tag.Frames[0]->Data, (Bytes{0, 'A', 0xFF, 'B'}));
 }
 
-// Runs Body in a child process and returns how far the child's peak resident memory rose, in
-// KiB; -1 when it could not be measured.
-long PeakRiseKiB(const std::function<void()>& Body) {
-  int Pipe[2];
-  if (::pipe(Pipe) != 0)
-    return -1;
-  const pid_t Child = ::fork();
-  if (Child == 0) {
-    ::close(Pipe[0]);
-    auto Status = [](const char* Key) {
-      std::ifstream In("/proc/self/status");
-      std::string Line;
-      while (std::getline(In, Line))
-        if (Line.rfind(Key, 0) == 0)
-          return std::stol(Line.substr(std::string(Key).size()));
-      return -1L;
-    };
-    long Rise = -1;
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long Before = Status("VmRSS:");
-    if (Before >= 0 && Status("VmHWM:") <= Before + 1024) {
-      Body();
-      Rise = Status("VmHWM:") - Before;
-    }
-    (void)!::write(Pipe[1], &Rise, sizeof Rise);
-    ::_exit(0);
-  }
-  ::close(Pipe[1]);
-  long Rise = -1;
-  if (::read(Pipe[0], &Rise, sizeof Rise) != sizeof Rise)
-    Rise = -1;
-  ::close(Pipe[0]);
-  ::waitpid(Child, nullptr, 0);
-  return Rise;
-}
-
 // Sizes from the file drive no allocation: whatever a header, an extended header or a frame
 // announces beyond what the stream holds is a short read, found before anything is allocated.
 TEST(ID3v2TagRead, OversizedAnnouncementsAreShortReads) {
@@ -267,7 +232,7 @@ TEST(ID3v2TagRead, OversizedAnnouncementsAreShortReads) {
       {"unsynchronised v3 tag", Bytes{'I', 'D', '3', 3, 0, 0x80} + Huge + Unsync(TIT2) + Tune, 0},
   };
   // The measurement itself must see a 16 MiB allocation, or it proves nothing.
-  const long Control = PeakRiseKiB([] {
+  const long Control = testchild::PeakRiseKiB([] {
     std::vector<char> Block(16 << 20, 1);
     volatile char Sink = Block[Block.size() / 2];
     (void)Sink;
@@ -285,7 +250,7 @@ TEST(ID3v2TagRead, OversizedAnnouncementsAreShortReads) {
     // Reading must not allocate anything near the announced size.
     if (!Measured)
       continue;
-    const long Rise = PeakRiseKiB([&] {
+    const long Rise = testchild::PeakRiseKiB([&] {
       TMemoryStream Again(C.File);
       TID3v2Tag Other;
       Other.ReadFromStream(Again);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace tagbytes {
@@ -130,10 +129,13 @@ std::vector<std::string> TScratch::Names() const {
 }
 
 std::vector<uint8_t> ReadAll(const std::string& FileName) {
-  std::ifstream In(FileName, std::ios::binary);
+  std::ifstream In(FileName, std::ios::binary | std::ios::ate);
   if (!In)
     throw std::runtime_error("cannot read " + FileName);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(In), {});
+  std::vector<uint8_t> Bytes(static_cast<std::size_t>(In.tellg()));
+  In.seekg(0);
+  In.read(reinterpret_cast<char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+  return Bytes;
 }
 
 void WriteAll(const std::string& FileName, const std::vector<uint8_t>& Bytes) {
