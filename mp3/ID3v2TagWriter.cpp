@@ -245,6 +245,9 @@ uint8_t TID3v2Tag::WriteNewFile(TStream& Stream, const std::u16string& SongFile,
     Whole.Stream->CopyFrom(Stream, New.AudioBytes);
     Whole.Stream->Flush();
     Whole.Stream->Close();
+    // Windows never replaces a file that is open, our own handle included.
+    if (auto* Song = dynamic_cast<TFileStream*>(&Stream))
+      Song->Close();
   } catch (const std::exception&) {
     return rcAudioCopy;
   }
