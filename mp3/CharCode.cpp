@@ -1,0 +1,3 @@
+#include "mp3/CharCode.h"
+
+const TCodePage DefaultCodePage{"System default", 0, 0};
