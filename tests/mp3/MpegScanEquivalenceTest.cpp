@@ -160,17 +160,24 @@ TEST(MpegScanEquivalenceTest, XingReachFollowsThePlainWindow) {
   EXPECT_GT(CbrSeen, 0);
 }
 
-// The longest frames there are, laid across the end of the first read window.
-TEST(MpegScanEquivalenceTest, LongFramesAcrossTheReadWindow) {
+// The longest frames there are, laid across the ends of the read windows (8, 16 then 32 KiB
+// reads), after quiet bytes or after sync bytes that are never headers.
+TEST(MpegScanEquivalenceTest, LongFramesAcrossTheReadWindows) {
   const TBytes Frames = Repeat({.Layer = 2, .BitrateIndex = 14, .SampleIndex = 2}, 3); // 1728
   TMpegInfo Ours, Plain;
-  for (int Prefix = 65536 - 3600; Prefix <= 65536; Prefix += 7) {
-    TBytes File(static_cast<std::size_t>(Prefix), 0xFF); // sync bytes, never a header
-    File.back() = 0;
-    Append(File, Frames);
-    File.resize(File.size() - 1724); // the third header keeps only its first four bytes
-    ASSERT_EQ(CompareOn(Ours, Plain, File, 0, "prefix " + std::to_string(Prefix)), rcOk);
-    EXPECT_EQ(Ours.FirstHeaderPosition, Prefix);
+  struct Case {
+    uint8_t Fill;
+    int End;
+  };
+  for (const Case C : {Case{0xFF, 8192}, Case{0x00, 8192}, Case{0x00, 24576}, Case{0x00, 57344}}) {
+    for (int Prefix = C.End - 3600; Prefix <= C.End + 8; Prefix += 11) {
+      TBytes File(static_cast<std::size_t>(Prefix), C.Fill);
+      File.back() = 0;
+      Append(File, Frames);
+      File.resize(File.size() - 1724); // the third header keeps only its first four bytes
+      ASSERT_EQ(CompareOn(Ours, Plain, File, 0, "prefix " + std::to_string(Prefix)), rcOk);
+      EXPECT_EQ(Ours.FirstHeaderPosition, Prefix);
+    }
   }
 }
 
