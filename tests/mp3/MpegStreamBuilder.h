@@ -4,6 +4,7 @@
 
 #include "mp3/MpegInfo.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -39,10 +40,11 @@ inline int FrameLengthOf(const TFrameSpec& S) {
   return TMpegInfo::GetFrameHeader(H, 0).FrameLength;
 }
 
-// One whole frame: the header, then Fill up to the frame length.
+// One whole frame: the header, then Fill up to the frame length. A free-format frame, whose
+// length is only its padding, still gets its whole header.
 inline TBytes Frame(const TFrameSpec& S, uint8_t Fill = 0) {
   const auto H = HeaderBytes(S);
-  TBytes F(static_cast<std::size_t>(FrameLengthOf(S)), Fill);
+  TBytes F(static_cast<std::size_t>(std::max(FrameLengthOf(S), 4)), Fill);
   std::copy(H.begin(), H.end(), F.begin());
   return F;
 }
