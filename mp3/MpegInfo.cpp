@@ -29,8 +29,9 @@ const uint16_t MpegSamplerates[4][4] = {
 
 namespace {
 
-// The original scan looked through a 512-byte window; how far a Xing header may reach depends on
-// where that window stood, so the scan still tracks it (see TLegacyWindow).
+// Lengths must stay those of the classic scan through a 512-byte window. How far that scan let a
+// Xing header reach depends on where its window stood, so the scan still tracks it
+// (TLegacyWindow) while it reads through a larger one.
 constexpr int64_t LegacyWindow = 512;
 // Reads start small, since most songs' audio begins within a few kilobytes, and double up to
 // MaxChunk while the scan walks through a long tag.
@@ -39,7 +40,7 @@ constexpr int64_t MaxChunk = 64 * 1024;
 // No Xing test looks further than this past the frame's first byte (offset 36 + 11).
 constexpr int64_t XingReach = 48;
 
-// The 512-byte window of the original scan: re-read at p when p reaches its last four bytes.
+// The classic scan's 512-byte window: read again at p when p reaches its last four bytes.
 struct TLegacyWindow {
   int64_t Start;
   int64_t Length;
@@ -82,7 +83,7 @@ public:
 private:
   void Load(int64_t From, int64_t To) {
     Chunk = Buffer.empty() ? FirstChunk : std::min(2 * Chunk, MaxChunk);
-    const int64_t Want = std::clamp<int64_t>(std::max(Chunk, To - From), 0, Size - From);
+    const int64_t Want = std::min(std::max(Chunk, To - From), Size - From);
     Base = From;
     Length = 0;
     if (Want <= 0)
@@ -274,8 +275,8 @@ uint8_t TMpegInfo::LoadFromStream(TStream& Stream) noexcept {
       if (First.Valid) {
         const int64_t Second = P + First.FrameLength;
         if (Second + 3 < Size) {
-          // Within the legacy window the Xing test could see the whole window; beyond it, the
-          // original read only the frame and the next header.
+          // With the next header inside the classic window the Xing test saw that whole window;
+          // beyond it, only the frame and the next header, read separately.
           Legacy.MoveTo(P);
           int64_t Reach = Second + 4 <= Legacy.End() ? Legacy.End() : Second + 4;
           Reach = std::max(std::min(Reach, P + XingReach), Second + 4);

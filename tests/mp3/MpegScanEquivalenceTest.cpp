@@ -135,7 +135,7 @@ uint8_t CompareOn(TMpegInfo& Ours, TMpegInfo& Plain, const TBytes& File, int64_t
 // An MPEG-2 layer III frame of 26 bytes whose Xing header, at offset 21, runs into the next
 // frame: the plain scan sees it only while the next header lies in its 512-byte window.
 TBytes ShortXingFrames() {
-  const TFrameSpec Short{.Version = 2, .BitrateIndex = 1, .Private = true}; // flags byte = 0x11
+  const TFrameKind Short{.Version = 2, .BitrateIndex = 1, .Private = true}; // flags byte = 0x11
   TBytes First = Frame(Short);
   std::copy_n("Xing", 4, First.begin() + 21);
   TBytes Second = Frame(Short);
@@ -181,8 +181,8 @@ TEST(MpegScanEquivalenceTest, LongFramesAcrossTheReadWindows) {
   }
 }
 
-TFrameSpec RandomSpec(std::mt19937& Rng) {
-  TFrameSpec S;
+TFrameKind RandomKind(std::mt19937& Rng) {
+  TFrameKind S;
   S.Version = 1 + static_cast<int>(Rng() % 3);
   S.Layer = 1 + static_cast<int>(Rng() % 3);
   S.BitrateIndex = static_cast<int>(Rng() % 15);
@@ -208,7 +208,7 @@ TBytes RandomStream(std::mt19937& Rng) {
     }
     case 1:
     case 2: { // a run of frames, the last one maybe cut
-      const TFrameSpec S = RandomSpec(Rng);
+      const TFrameKind S = RandomKind(Rng);
       if (!TMpegInfo::GetFrameHeader(HeaderBytes(S), 0).Valid)
         break;
       TBytes Run = Repeat(S, 1 + static_cast<int>(Rng() % 5));
@@ -217,7 +217,7 @@ TBytes RandomStream(std::mt19937& Rng) {
       break;
     }
     case 3: { // a Xing frame and its followers
-      const TFrameSpec S = RandomSpec(Rng);
+      const TFrameKind S = RandomKind(Rng);
       const TMpegHeader H = TMpegInfo::GetFrameHeader(HeaderBytes(S), 0);
       if (!H.Valid)
         break;
