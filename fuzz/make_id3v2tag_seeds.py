@@ -1,0 +1,35 @@
+#!/usr/bin/env python3
+# Makes the seed corpus of fuzz_id3v2tag: small tags of every version built here, and the start
+# of each MP3 fixture.
+import os
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+d=os.path.join(ROOT, 'fuzz', 'corpus', 'id3v2tag')
+def ss(n): return bytes([(n>>21)&0x7f,(n>>14)&0x7f,(n>>7)&0x7f,n&0x7f])
+def frame(v,i,body,fmt=0):
+    n=len(body)
+    if v==2: return i.encode()+bytes([n>>16&255,n>>8&255,n&255])+body
+    size = n.to_bytes(4,'big') if v==3 else ss(n)
+    return i.encode()+size+bytes([0,fmt])+body
+def tag(v,flags,body,pad=0,footer=False):
+    t=b'ID3'+bytes([v,0,flags])+ss(len(body)+pad)+body+bytes(pad)
+    if footer: t+=b'3DI'+bytes([v,0,flags])+ss(len(body)+pad)
+    return t
+audio=bytes([0xFF,0xFB,0x90,0x64])+bytes(range(256))*2
+seeds={
+ 'v2': tag(2,0,frame(2,'TT2',b'\0Two')+frame(2,'TP1',b'\0Band')+frame(2,'TYE',b'\x001999'),20)+audio,
+ 'v3': tag(3,0,frame(3,'TIT2',b'\x01\xff\xfeA\0B\0')+frame(3,'TPE1',b'\x00Band')+frame(3,'TYER',b'\x002005'),40)+audio,
+ 'v3ext': tag(3,0x40,bytes([0,0,0,6])+bytes(6)+frame(3,'TALB',b'\x03Alb\xc3\xa9'),10)+audio,
+ 'v3unsync': tag(3,0x80,frame(3,'TIT2',b'\0\xff\x00\xe0\xff\x00')+frame(3,'TPE1',b'\0x'))+audio,
+ 'v3compressed': tag(3,0,frame(3,'TIT2',b'\0\0\0\x05xx',0x80)+frame(3,'TPE1',b'\0y',0x20)[:0],8)+audio,
+ 'v4': tag(4,0x10,frame(4,'TIT2',b'\x02\x00A')+frame(4,'TDRC',b'\x002005-03-01')+frame(4,'TPE1',b'\0a\xff\x00b',0x03)[:10]+frame(4,'TPE1',bytes([0,0,0,5])+b'\0a\xffb',0x03),30,True)+audio,
+ 'v4ext': tag(4,0x40,bytes([0,0,0,6,1,0])+frame(4,'TIT2',b'\x00Four',0x40)+b'',5)+audio,
+ 'v2compressed': tag(2,0x40,frame(2,'TT2',b'\0Two'))+audio,
+ 'notag': audio,
+}
+for k,v in seeds.items():
+    open(os.path.join(d,k),'wb').write(v)
+for f in os.listdir(os.path.join(ROOT, 'tests', 'data')):
+    if f.endswith('.mp3'):
+        b=open(os.path.join(os.path.join(ROOT, 'tests', 'data'),f),'rb').read()
+        # the start of a file is what the tag reader looks at; keep seeds small
+        open(os.path.join(d,'fixture-'+f[:-4]),'wb').write(b[:4096])

@@ -1,0 +1,204 @@
+// Reading a tag: header, extended header, tag-level unsynchronisation and the frame list.
+#include "mp3/ErrorReport.h"
+#include "mp3/ID3v2Tag.h"
+#include "mp3/ResultCodes.h"
+#include "platform/FileStream.h"
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int64_t HeaderSize = 10;
+constexpr int64_t SyncsafeLimit = int64_t{1} << 28; // sizes a version-4 field can hold
+
+bool IsFrameIDChar(uint8_t C) {
+  return (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z');
+}
+
+uint32_t BigEndian32(const uint8_t* B) {
+  return (uint32_t{B[0]} << 24) | (uint32_t{B[1]} << 16) | (uint32_t{B[2]} << 8) | B[3];
+}
+
+int64_t SummedSyncsafe(const uint8_t* B) {
+  return int64_t{B[0]} * (1 << 21) + int64_t{B[1]} * (1 << 14) + int64_t{B[2]} * (1 << 7) + B[3];
+}
+
+} // namespace
+
+uint8_t TID3v2Tag::ReadFromFile(const std::u16string& Name) {
+  try {
+    if (!platform::FileExists(Name))
+      return rcNoFile;
+    FileName = Name;
+    TFileStream File(Name, TFileMode::fmOpenRead);
+    return ReadFromStream(File);
+  } catch (...) {
+    return rcReadFailed;
+  }
+}
+
+uint8_t TID3v2Tag::ReadFromStream(TStream& Stream) {
+  try {
+    return ReadFromStreamUnguarded(Stream);
+  } catch (const EReadError&) {
+    return rcStreamRead;
+  } catch (const std::exception& E) {
+    ReportError("Error", E.what());
+    return rcException;
+  }
+}
+
+uint8_t TID3v2Tag::ReadFromStreamUnguarded(TStream& Stream) {
+  Clear();
+  const uint8_t Result = ReadHeader(Stream);
+  if (!Exists || Result != rcOk)
+    return Result;
+  if (Version != 4 && Unsynchronised) {
+    TMemoryStream Plain;
+    DeUnsyncTagData(Stream, Plain);
+    Plain.Seek(0);
+    return ReadFrames(0, Plain);
+  }
+  return ReadFrames(Stream.Position(), Stream);
+}
+
+uint8_t TID3v2Tag::ReadHeader(TStream& Stream) {
+  try {
+    return DecodeHeader(Stream);
+  } catch (const EReadError&) {
+    return rcStreamRead;
+  } catch (const std::exception& E) {
+    ReportError("Error", E.what());
+    return rcException;
+  }
+}
+
+uint8_t TID3v2Tag::DecodeHeader(TStream& Stream) {
+  uint8_t Header[HeaderSize];
+  Stream.Seek(0);
+  if (Stream.Read(Header, HeaderSize) != HeaderSize)
+    return rcStreamRead;
+  if (Header[0] != 'I' || Header[1] != 'D' || Header[2] != '3')
+    return rcNoTag;
+  const uint8_t Major = Header[3];
+  if (Major < 2 || Major > 4)
+    return rcVersion;
+  TagSize = SyncsafeToInt(Header + 6) + static_cast<int32_t>(HeaderSize);
+  Exists = true;
+
+  const uint8_t Flags = Header[5];
+  uint8_t Result = rcOk;
+  Unsynchronised = (Flags & 0x80) != 0;
+  Compressed = Major == 2 && (Flags & 0x40) != 0;
+  ExtendedHeader = Major != 2 && (Flags & 0x40) != 0;
+  Experimental = Major != 2 && (Flags & 0x20) != 0;
+  FooterPresent = Major == 4 && (Flags & 0x10) != 0;
+  const uint8_t Defined = Major == 2 ? 0xC0 : Major == 3 ? 0xE0 : 0xF0;
+  UnknownFlags = (Flags & ~Defined) != 0;
+  if (Compressed)
+    Result = rcCompressed;
+  if (FooterPresent)
+    TagSize += static_cast<int32_t>(HeaderSize);
+  Version = Major;
+  Revision = Header[4];
+
+  // A size is never trusted: a tag larger than the stream is a short read, found before
+  // anything of that size is allocated. TagSize stays measured for the writer.
+  if (TagSize > Stream.Size())
+    return rcStreamRead;
+
+  if (ExtendedHeader) {
+    uint8_t Extended[6];
+    if (Stream.Read(Extended, sizeof Extended) != sizeof Extended)
+      return rcStreamRead;
+    int64_t Skip = 0;
+    if (Version == 4) {
+      const int64_t Size = SummedSyncsafe(Extended);
+      if (Size >= SyncsafeLimit)
+        return rcStreamRead;
+      Skip = Size - 6;
+    } else {
+      const uint32_t Size = BigEndian32(Extended);
+      if (Size >= 0x80000000u)
+        return rcStreamRead;
+      Skip = int64_t{Size} - 2;
+    }
+    const int64_t Target = Stream.Position() + Skip;
+    if (Target > Stream.Size())
+      return rcStreamRead;
+    Stream.Seek(std::max<int64_t>(Target, 0));
+  }
+  return Result;
+}
+
+uint8_t TID3v2Tag::ReadFrames(int64_t From, TStream& Stream) {
+  try {
+    return ReadFramesUnguarded(From, Stream);
+  } catch (const EReadError&) {
+    return rcStreamRead;
+  } catch (const std::exception& E) {
+    ReportError("Error", E.what());
+    return rcException;
+  }
+}
+
+uint8_t TID3v2Tag::ReadFramesUnguarded(int64_t From, TStream& Stream) {
+  UsePadding = false;
+  const std::size_t IDLength = Version == 2 ? 3 : 4;
+  if (Stream.Position() != From)
+    Stream.Seek(From);
+  Frames.clear();
+  const int64_t StreamSize = Stream.Size();
+  while (Stream.Position() < int64_t{TagSize} - Padding && Stream.Position() < StreamSize) {
+    uint8_t ID[4] = {};
+    Stream.Read(ID, IDLength); // a short identifier keeps zeros and reads as padding
+    bool Valid = true;
+    for (std::size_t i = 0; i < IDLength; ++i)
+      Valid = Valid && IsFrameIDChar(ID[i]);
+    if (!Valid) {
+      Padding =
+          static_cast<int32_t>(TagSize - (Stream.Position() - static_cast<int64_t>(IDLength)));
+      UsePadding = true;
+      break;
+    }
+    auto Frame = std::make_unique<TID3v2Frame>(
+        std::string(reinterpret_cast<const char*>(ID), IDLength), Version);
+    Frame->ReadFromStream(Stream);
+    Frame->AlwaysWriteUnicode = AlwaysWriteUnicode;
+    Frame->CodePage = CodePage;
+    Frame->AutoCorrectCodepage = AutoCorrectCodepage;
+    Frames.push_back(std::move(Frame));
+  }
+  return rcOk;
+}
+
+void TID3v2Tag::DeUnsyncTagData(TStream& Source, TMemoryStream& Dest) {
+  if (TagSize == 0)
+    return;
+  // Only the tag's own bytes: what follows the header and extended header up to TagSize.
+  const int64_t Count = std::max<int64_t>(0, int64_t{TagSize} - Source.Position());
+  if (Count > Source.Remaining())
+    throw EReadError();
+  std::vector<uint8_t> Bytes(static_cast<std::size_t>(Count));
+  Source.Read(Bytes.data(), Bytes.size());
+  // Remove every 00 that directly follows an FF, in place; the byte after a removed 00 stays.
+  std::size_t Out = 0;
+  bool AfterFF = false;
+  for (const uint8_t B : Bytes) {
+    if (AfterFF && B == 0x00) {
+      AfterFF = false;
+      continue;
+    }
+    Bytes[Out++] = B;
+    AfterFF = B == 0xFF;
+  }
+  Bytes.resize(Out);
+  if (Dest.Position() == 0) {
+    Dest.Data() = std::move(Bytes); // no second copy of a large tag
+    Dest.Seek(static_cast<int64_t>(Out));
+  } else {
+    Dest.WriteBuffer(Bytes.data(), Bytes.size());
+  }
+  Dest.Truncate();
+}
