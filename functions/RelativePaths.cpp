@@ -5,7 +5,9 @@
 
 namespace {
 
-char Separator(TPathStyle Style) { return Style == TPathStyle::psWindows ? '\\' : '/'; }
+char Separator(TPathStyle Style) {
+  return Style == TPathStyle::psWindows ? '\\' : '/';
+}
 
 std::string WithTrailingSeparator(std::string Folder, char Sep) {
   if (Folder.empty() || Folder.back() != Sep)

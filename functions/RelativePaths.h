@@ -20,5 +20,4 @@ std::string FileNamePart(const std::string& Path, TPathStyle Style);
 // they stand.
 std::vector<std::string> RelativePathLines(const std::string& SourceFolder,
                                            const std::string& DestinationFolder,
-                                           const std::vector<std::string>& Songs,
-                                           TPathStyle Style);
+                                           const std::vector<std::string>& Songs, TPathStyle Style);
