@@ -8,14 +8,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetErrorReporter([](const std::string&, const std::string&) {});
   // The writer's tag buffer is a temporary file; keep them out of the shared temporary folder.
   static std::string Folder = "/tmp/tamboril-fuzz-XXXXXX";
-  if (::mkdtemp(Folder.data()) != nullptr)
+  if (::mkdtemp(Folder.data()) != nullptr) {
     ::setenv("TMPDIR", Folder.c_str(), 1);
+    std::atexit([] { ::rmdir(Folder.c_str()); });
+  }
   return 0;
 }
 
