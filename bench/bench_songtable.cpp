@@ -202,7 +202,7 @@ std::vector<std::string> Corpus(const TOptions& O) {
 void SongTableReads(const TOptions& O, const std::vector<std::string>& Paths) {
   WarmCache(Paths);
   const bool TagLib = bench::HaveTagLib();
-  std::vector<double> Ours, Theirs, Floor;
+  std::vector<double> Ours, Theirs, Floor, ScanOnly, TagOnly;
   TSongSums OurSums, TheirSums;
   int64_t FloorBytes = 0;
   for (int Round = 0; Round < O.Rounds; ++Round) {
@@ -229,6 +229,15 @@ void SongTableReads(const TOptions& O, const std::vector<std::string>& Paths) {
       for (const std::string& P : Paths)
         FloorBytes += FloorRead(P);
     }));
+    // Where our time goes: the two halves of the song-table read.
+    ScanOnly.push_back(Seconds([&] {
+      for (const std::string& P : Paths)
+        Info.LoadFromFile(platform::Utf8ToUtf16(P));
+    }));
+    TagOnly.push_back(Seconds([&] {
+      for (const std::string& P : Paths)
+        Tag.ReadFromFile(platform::Utf8ToUtf16(P));
+    }));
   }
   const double N = static_cast<double>(Paths.size());
   const double OurRate = N / Median(Ours);
@@ -251,6 +260,9 @@ void SongTableReads(const TOptions& O, const std::vector<std::string>& Paths) {
               FloorRate, static_cast<long long>(FloorBytes));
   std::printf("  ours / floor time: %.2fx (target <= 1.5x: %s)\n", FloorRate / OurRate,
               FloorRate <= 1.5 * OurRate ? "met" : "MISSED");
+  std::printf("  parts: TMpegInfo::LoadFromFile alone %.0f files/s, TID3v2Tag::ReadFromFile alone "
+              "%.0f files/s\n",
+              N / Median(ScanOnly), N / Median(TagOnly));
 }
 
 void InPlaceWrites(const TOptions& O, const std::vector<std::string>& Paths) {

@@ -29,16 +29,18 @@ const uint16_t MpegSamplerates[4][4] = {
 
 namespace {
 
-// The original scan looked through a 512-byte window; how far a Xing header may reach depends on
-// where that window stood, so the scan still tracks it (see TLegacyWindow).
+// Lengths must stay those of the classic scan through a 512-byte window. How far that scan let a
+// Xing header reach depends on where its window stood, so the scan still tracks it
+// (TLegacyWindow) while it reads through a larger one.
 constexpr int64_t LegacyWindow = 512;
-// What the scan really reads at a time.
-constexpr int64_t ReadChunk = 64 * 1024;
-// Bytes a candidate needs after its first byte: two frames of at most 1729 bytes, the third sync,
-// the legacy window. The real window always holds this much ahead of the candidate.
-constexpr int64_t Lookahead = 4096;
+// Reads start small, since most songs' audio begins within a few kilobytes, and double up to
+// MaxChunk while the scan walks through a long tag.
+constexpr int64_t FirstChunk = 8 * 1024;
+constexpr int64_t MaxChunk = 64 * 1024;
+// No Xing test looks further than this past the frame's first byte (offset 36 + 11).
+constexpr int64_t XingReach = 48;
 
-// The 512-byte window of the original scan: re-read at p when p reaches its last four bytes.
+// The classic scan's 512-byte window: read again at p when p reaches its last four bytes.
 struct TLegacyWindow {
   int64_t Start;
   int64_t Length;
@@ -56,18 +58,18 @@ struct TLegacyWindow {
   int64_t End() const { return Start + Length; }
 };
 
-// A read window over the stream that always covers the candidate and Lookahead bytes after it.
+// What the scan has read of the stream: one run of bytes, read again from a new start when a
+// candidate needs bytes beyond it.
 class TReadWindow {
 public:
-  TReadWindow(TStream& Stream, int64_t Start, int64_t Size)
-      : Stream(Stream), Size(Size),
-        Buffer(static_cast<std::size_t>(std::clamp<int64_t>(Size - Start, 0, ReadChunk))) {
-    Load(Start);
+  TReadWindow(TStream& Stream, int64_t Start, int64_t Size) : Stream(Stream), Size(Size) {
+    Load(Start, Start + 4);
   }
 
-  void Cover(int64_t P) {
-    if (P < Base || std::min(P + Lookahead, Size) > Base + Length)
-      Load(P);
+  // Makes [From, To) available as far as the stream has it; From is the current candidate.
+  void Ensure(int64_t From, int64_t To) {
+    if (From < Base || std::min(To, Size) > Base + Length)
+      Load(From, To);
   }
   // The bytes [From, To) as far as the window holds them.
   std::span<const uint8_t> Bytes(int64_t From, int64_t To) const {
@@ -79,18 +81,24 @@ public:
   }
 
 private:
-  void Load(int64_t P) {
-    Base = P;
+  void Load(int64_t From, int64_t To) {
+    Chunk = Buffer.empty() ? FirstChunk : std::min(2 * Chunk, MaxChunk);
+    const int64_t Want = std::min(std::max(Chunk, To - From), Size - From);
+    Base = From;
     Length = 0;
-    if (Buffer.empty())
+    if (Want <= 0)
       return;
-    Stream.Seek(P);
-    Length = static_cast<int64_t>(Stream.Read(Buffer.data(), Buffer.size()));
+    if (static_cast<int64_t>(Buffer.size()) < Want)
+      Buffer.resize(static_cast<std::size_t>(Want));
+    if (Stream.Position() != From)
+      Stream.Seek(From);
+    Length = static_cast<int64_t>(Stream.Read(Buffer.data(), static_cast<std::size_t>(Want)));
   }
 
   TStream& Stream;
   int64_t Size;
   std::vector<uint8_t> Buffer;
+  int64_t Chunk = 0;
   int64_t Base = 0;
   int64_t Length = 0;
 };
@@ -250,7 +258,7 @@ uint8_t TMpegInfo::LoadFromStream(TStream& Stream) noexcept {
 
     int64_t P = Start;
     while (P + 3 < Size) {
-      Window.Cover(P);
+      Window.Ensure(P, P + 4);
       // Only a 0xFF byte can start a header: skip to the next one.
       const auto Ahead = Window.Bytes(P, Size - 3);
       if (Ahead.empty())
@@ -261,21 +269,24 @@ uint8_t TMpegInfo::LoadFromStream(TStream& Stream) noexcept {
         continue;
       }
       P += Sync - Ahead.data();
-      Window.Cover(P);
-      Legacy.MoveTo(P);
+      Window.Ensure(P, P + 4);
 
       const TMpegHeader First = GetFrameHeader(Window.Bytes(P, P + 4), 0);
       if (First.Valid) {
         const int64_t Second = P + First.FrameLength;
         if (Second + 3 < Size) {
-          // Within the legacy window the Xing test could see the whole window; beyond it, the
-          // original read only the frame and the next header.
-          const int64_t Reach = Second + 4 <= Legacy.End() ? Legacy.End() : Second + 4;
+          // With the next header inside the classic window the Xing test saw that whole window;
+          // beyond it, only the frame and the next header, read separately.
+          Legacy.MoveTo(P);
+          int64_t Reach = Second + 4 <= Legacy.End() ? Legacy.End() : Second + 4;
+          Reach = std::max(std::min(Reach, P + XingReach), Second + 4);
+          Window.Ensure(P, Reach);
           const auto Frame = Window.Bytes(P, Reach);
           const TXingHeader Xing = GetXingHeader(First, Frame, 0);
           const TMpegHeader Next = GetFrameHeader(Frame, First.FrameLength);
           if (Next.Valid) {
             const int64_t Third = Second + Next.FrameLength;
+            Window.Ensure(P, Third + 4);
             const auto Sync3 = Window.Bytes(Third, Third + 2);
             if (Third + 3 < Size && Sync3.size() == 2 && Sync3[0] == 0xFF && Sync3[1] >= 0xE0 &&
                 Accept(First, Xing, P))

@@ -1,6 +1,7 @@
 // The reader on real encoder output (tests/data, made by tools/make-test-data).
 #include "mp3/MpegInfo.h"
 #include "mp3/ResultCodes.h"
+#include "platform/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,7 @@
 namespace {
 
 std::u16string DataFile(const std::string& Name) {
-  const std::string Path = std::string(TAMBORIL_TEST_DATA) + "/" + Name;
-  return std::u16string(Path.begin(), Path.end());
+  return platform::Utf8ToUtf16(std::string(TAMBORIL_TEST_DATA) + "/" + Name);
 }
 
 TEST(MpegFixtureTest, LengthsOfEncodedFiles) {

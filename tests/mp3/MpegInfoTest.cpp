@@ -20,11 +20,11 @@ uint8_t Scan(TMpegInfo& Info, const TBytes& Bytes, int64_t Start = 0) {
   return Info.LoadFromStream(S);
 }
 
-const TFrameSpec Cbr128{};                                                           // 417 bytes
-const TFrameSpec Mpeg2Cbr64{.Version = 2, .BitrateIndex = 8};                        // 208 bytes
-const TFrameSpec Mpeg2Cbr8{.Version = 2, .BitrateIndex = 1};                         // 26 bytes
-const TFrameSpec LayerOne384{.Layer = 1, .BitrateIndex = 12};                        // 416 bytes
-const TFrameSpec FreeFormatLayerOne{.Layer = 1, .BitrateIndex = 0, .Padding = true}; // 4 bytes
+const TFrameKind Cbr128{};                                                           // 417 bytes
+const TFrameKind Mpeg2Cbr64{.Version = 2, .BitrateIndex = 8};                        // 208 bytes
+const TFrameKind Mpeg2Cbr8{.Version = 2, .BitrateIndex = 1};                         // 26 bytes
+const TFrameKind LayerOne384{.Layer = 1, .BitrateIndex = 12};                        // 416 bytes
+const TFrameKind FreeFormatLayerOne{.Layer = 1, .BitrateIndex = 0, .Padding = true}; // 4 bytes
 
 TEST(MpegInfoTest, FrameLength) {
   struct Case {
@@ -112,7 +112,7 @@ TEST(MpegInfoTest, HeaderFields) {
 
 TEST(MpegInfoTest, XingHeaderOffsets) {
   struct Case {
-    TFrameSpec Spec;
+    TFrameKind Kind;
     std::size_t Offset;
   };
   const Case Cases[] = {{Cbr128, 36},
@@ -122,7 +122,7 @@ TEST(MpegInfoTest, XingHeaderOffsets) {
                         {{.Version = 2, .BitrateIndex = 8, .Mode = 3}, 13},
                         {{.Version = 3, .BitrateIndex = 8, .Mode = 2}, 21}};
   for (const Case& C : Cases) {
-    TBytes F = Frame(C.Spec);
+    TBytes F = Frame(C.Kind);
     const TMpegHeader H = TMpegInfo::GetFrameHeader(F, 0);
     PutXing(F, C.Offset, 0x01020304);
     TXingHeader X = TMpegInfo::GetXingHeader(H, F, 0);
@@ -139,7 +139,7 @@ TEST(MpegInfoTest, XingHeaderOffsets) {
     EXPECT_FALSE(TMpegInfo::GetXingHeader(H, std::span(F).first(C.Offset + 11), 0).Found);
     EXPECT_TRUE(TMpegInfo::GetXingHeader(H, std::span(F).first(C.Offset + 12), 0).Found);
     // Anywhere else it is not looked for.
-    TBytes Moved = Frame(C.Spec);
+    TBytes Moved = Frame(C.Kind);
     PutXing(Moved, C.Offset + 1, 5);
     EXPECT_FALSE(TMpegInfo::GetXingHeader(H, Moved, 0).Found);
   }
@@ -240,6 +240,9 @@ TEST(MpegInfoTest, ScanStartsAtTheStreamPosition) {
   ASSERT_EQ(Scan(Info, Bytes, 3 * 417 + 1), rcOk);
   EXPECT_EQ(Info.FirstHeaderPosition, 4 * 417);
   EXPECT_EQ(Info.Version, 2);
+  EXPECT_EQ(Scan(Info, Bytes, static_cast<int64_t>(Bytes.size()) + 10), rcNoMpegFrame);
+  EXPECT_EQ(Info.FirstHeaderPosition, -1); // a start past the end finds nothing
+  EXPECT_EQ(Info.Version, 2);
 }
 
 // The worked examples: constant bitrate from the file size, Xing average bitrate.
@@ -276,7 +279,7 @@ TEST(MpegInfoTest, WorkedExamples) {
 TEST(MpegInfoTest, XingAverageBitrate) {
   struct Case {
     const char* Name;
-    TFrameSpec Spec;
+    TFrameKind Kind;
     std::size_t Offset;
     uint32_t Frames;
     int64_t Bytes;
@@ -297,10 +300,10 @@ TEST(MpegInfoTest, XingAverageBitrate) {
       {"MPEG-1 II", {.Layer = 2, .BitrateIndex = 10}, 36, 100, 62693, 191, 2},
   };
   for (const Case& C : Cases) {
-    TBytes Bytes = Frame(C.Spec);
+    TBytes Bytes = Frame(C.Kind);
     PutXing(Bytes, C.Offset, C.Frames);
     const auto First = static_cast<int64_t>(Bytes.size());
-    Append(Bytes, Repeat(C.Spec, 2));
+    Append(Bytes, Repeat(C.Kind, 2));
     Bytes.resize(static_cast<std::size_t>(First + C.Bytes));
     TMpegInfo Info;
     ASSERT_EQ(Scan(Info, Bytes), rcOk) << C.Name;

@@ -135,7 +135,7 @@ uint8_t CompareOn(TMpegInfo& Ours, TMpegInfo& Plain, const TBytes& File, int64_t
 // An MPEG-2 layer III frame of 26 bytes whose Xing header, at offset 21, runs into the next
 // frame: the plain scan sees it only while the next header lies in its 512-byte window.
 TBytes ShortXingFrames() {
-  const TFrameSpec Short{.Version = 2, .BitrateIndex = 1, .Private = true}; // flags byte = 0x11
+  const TFrameKind Short{.Version = 2, .BitrateIndex = 1, .Private = true}; // flags byte = 0x11
   TBytes First = Frame(Short);
   std::copy_n("Xing", 4, First.begin() + 21);
   TBytes Second = Frame(Short);
@@ -160,22 +160,29 @@ TEST(MpegScanEquivalenceTest, XingReachFollowsThePlainWindow) {
   EXPECT_GT(CbrSeen, 0);
 }
 
-// The longest frames there are, laid across the end of the first read window.
-TEST(MpegScanEquivalenceTest, LongFramesAcrossTheReadWindow) {
+// The longest frames there are, laid across the ends of the read windows (8, 16 then 32 KiB
+// reads), after quiet bytes or after sync bytes that are never headers.
+TEST(MpegScanEquivalenceTest, LongFramesAcrossTheReadWindows) {
   const TBytes Frames = Repeat({.Layer = 2, .BitrateIndex = 14, .SampleIndex = 2}, 3); // 1728
   TMpegInfo Ours, Plain;
-  for (int Prefix = 65536 - 3600; Prefix <= 65536; Prefix += 7) {
-    TBytes File(static_cast<std::size_t>(Prefix), 0xFF); // sync bytes, never a header
-    File.back() = 0;
-    Append(File, Frames);
-    File.resize(File.size() - 1724); // the third header keeps only its first four bytes
-    ASSERT_EQ(CompareOn(Ours, Plain, File, 0, "prefix " + std::to_string(Prefix)), rcOk);
-    EXPECT_EQ(Ours.FirstHeaderPosition, Prefix);
+  struct Case {
+    uint8_t Fill;
+    int End;
+  };
+  for (const Case C : {Case{0xFF, 8192}, Case{0x00, 8192}, Case{0x00, 24576}, Case{0x00, 57344}}) {
+    for (int Prefix = C.End - 3600; Prefix <= C.End + 8; Prefix += 11) {
+      TBytes File(static_cast<std::size_t>(Prefix), C.Fill);
+      File.back() = 0;
+      Append(File, Frames);
+      File.resize(File.size() - 1724); // the third header keeps only its first four bytes
+      ASSERT_EQ(CompareOn(Ours, Plain, File, 0, "prefix " + std::to_string(Prefix)), rcOk);
+      EXPECT_EQ(Ours.FirstHeaderPosition, Prefix);
+    }
   }
 }
 
-TFrameSpec RandomSpec(std::mt19937& Rng) {
-  TFrameSpec S;
+TFrameKind RandomKind(std::mt19937& Rng) {
+  TFrameKind S;
   S.Version = 1 + static_cast<int>(Rng() % 3);
   S.Layer = 1 + static_cast<int>(Rng() % 3);
   S.BitrateIndex = static_cast<int>(Rng() % 15);
@@ -201,7 +208,7 @@ TBytes RandomStream(std::mt19937& Rng) {
     }
     case 1:
     case 2: { // a run of frames, the last one maybe cut
-      const TFrameSpec S = RandomSpec(Rng);
+      const TFrameKind S = RandomKind(Rng);
       if (!TMpegInfo::GetFrameHeader(HeaderBytes(S), 0).Valid)
         break;
       TBytes Run = Repeat(S, 1 + static_cast<int>(Rng() % 5));
@@ -210,7 +217,7 @@ TBytes RandomStream(std::mt19937& Rng) {
       break;
     }
     case 3: { // a Xing frame and its followers
-      const TFrameSpec S = RandomSpec(Rng);
+      const TFrameKind S = RandomKind(Rng);
       const TMpegHeader H = TMpegInfo::GetFrameHeader(HeaderBytes(S), 0);
       if (!H.Valid)
         break;

@@ -4,6 +4,7 @@
 
 #include "mp3/MpegInfo.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -14,7 +15,7 @@ namespace mpegtest {
 
 using TBytes = std::vector<uint8_t>;
 
-struct TFrameSpec {
+struct TFrameKind {
   int Version = 1; // 1, 2, 3 (MPEG-2.5), 0 reserved
   int Layer = 3;   // 1..3, 4 reserved
   int BitrateIndex = 9;
@@ -25,7 +26,7 @@ struct TFrameSpec {
   bool Private = false;
 };
 
-inline std::array<uint8_t, 4> HeaderBytes(const TFrameSpec& S) {
+inline std::array<uint8_t, 4> HeaderBytes(const TFrameKind& S) {
   static constexpr uint8_t VersionBits[4] = {1, 3, 2, 0};
   const auto B1 = static_cast<uint8_t>(0xE0 | VersionBits[S.Version] << 3 | (4 - S.Layer) << 1 |
                                        (S.Crc ? 0 : 1));
@@ -34,15 +35,16 @@ inline std::array<uint8_t, 4> HeaderBytes(const TFrameSpec& S) {
   return {0xFF, B1, B2, static_cast<uint8_t>(S.Mode << 6)};
 }
 
-inline int FrameLengthOf(const TFrameSpec& S) {
+inline int FrameLengthOf(const TFrameKind& S) {
   const auto H = HeaderBytes(S);
   return TMpegInfo::GetFrameHeader(H, 0).FrameLength;
 }
 
-// One whole frame: the header, then Fill up to the frame length.
-inline TBytes Frame(const TFrameSpec& S, uint8_t Fill = 0) {
+// One whole frame: the header, then Fill up to the frame length. A free-format frame, whose
+// length is only its padding, still gets its whole header.
+inline TBytes Frame(const TFrameKind& S, uint8_t Fill = 0) {
   const auto H = HeaderBytes(S);
-  TBytes F(static_cast<std::size_t>(FrameLengthOf(S)), Fill);
+  TBytes F(static_cast<std::size_t>(std::max(FrameLengthOf(S), 4)), Fill);
   std::copy(H.begin(), H.end(), F.begin());
   return F;
 }
@@ -71,7 +73,7 @@ inline void Append(TBytes& To, const TBytes& From, int Times = 1) {
     To.insert(To.end(), From.begin(), From.end());
 }
 
-inline TBytes Repeat(const TFrameSpec& S, int Times) {
+inline TBytes Repeat(const TFrameKind& S, int Times) {
   TBytes Out;
   Append(Out, Frame(S), Times);
   return Out;
