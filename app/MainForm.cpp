@@ -1,4 +1,5 @@
 #include "app/MainForm.h"
+#include "app/SongProgressBar.h"
 
 #include "about/AboutForm.h"
 #include "about/VersionInformation.h"
@@ -347,7 +348,7 @@ QWidget* TFormMain::BuildPlayerPanel() {
     B->setFixedSize(34, 28);
   LBLLength = Named<QLabel>("LBLLength", QStringLiteral("Length:"), PanelPlayerControls);
   LBLActualToMax = Named<QLabel>("LBLActualToMax", QStringLiteral("xxx"), PanelPlayerControls);
-  ProgBarSongLength = Named<QProgressBar>("ProgBarSongLength", PanelPlayerControls);
+  ProgBarSongLength = Named<TSongProgressBar>("ProgBarSongLength", PanelPlayerControls);
   ProgBarSongLength->setRange(0, 0);
   ProgBarSongLength->setMaximum(0);
   ProgBarSongLength->setTextVisible(false);
