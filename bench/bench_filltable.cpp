@@ -5,6 +5,7 @@
 //   DIR    work folder (default ./bench-corpus); the corpus is made in DIR/table once and reused
 //   N      songs in the corpus (5000); R rounds of each measure, the median counts (5)
 #include "BenchCorpus.h"
+#include "BenchTiming.h"
 
 #include "app/MainForm.h"
 #include "functions/Functions.h"
@@ -29,17 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double Seconds(const std::function<void()>& Work) {
-  const auto Start = std::chrono::steady_clock::now();
-  Work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-}
-
-double Median(std::vector<double> V) {
-  std::sort(V.begin(), V.end());
-  return V[V.size() / 2];
-}
 
 std::vector<std::string> Corpus(const fs::path& Dir, int Files) {
   std::vector<std::string> Paths;

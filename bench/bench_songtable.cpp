@@ -7,6 +7,7 @@
 //   N      songs in the corpus (2000); R rounds of each read measure, the median counts (3)
 //   W      files for the in-place write measure (200); MB size of the rewritten big song (300)
 #include "BenchCorpus.h"
+#include "BenchTiming.h"
 #include "TagLibYardstick.h"
 
 #include "mp3/ID3v2Tag.h"
@@ -57,17 +58,6 @@ TOptions ParseOptions(int argc, char** argv) {
       O.BigMb = std::atoi(Value);
   }
   return O;
-}
-
-double Seconds(const std::function<void()>& Work) {
-  const auto Start = std::chrono::steady_clock::now();
-  Work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-}
-
-double Median(std::vector<double> V) {
-  std::sort(V.begin(), V.end());
-  return V[V.size() / 2];
 }
 
 // The song table's read of one file: the length and the four text columns.
