@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -286,6 +287,42 @@ TEST_F(ID3v2TagWin32, RewriteReplacesTheSongInOneStep) {
   EXPECT_EQ(ReadWide(Song), Original);
   EXPECT_EQ(SongFolder(), std::vector<std::u16string>{Unspellable});
   EXPECT_TRUE(TempNames().empty());
+}
+
+// A song on a "\\server\share" folder is rewritten beside itself on the share, and written in
+// place. tools/test-windows gives Wine such a share; on a real Windows name one in
+// TAMBORIL_TEST_UNC_SHARE.
+TEST_F(ID3v2TagWin32, SongOnAServerShareIsRewrittenAndWrittenInPlace) {
+  const char* Share = std::getenv("TAMBORIL_TEST_UNC_SHARE");
+  if (Share == nullptr || *Share == '\0')
+    GTEST_SKIP() << "no \\\\server\\share folder given in TAMBORIL_TEST_UNC_SHARE";
+  std::u16string Unc = testfiles::Wide(Share);
+  if (Unc.back() != u'\\')
+    Unc += u'\\';
+  const std::u16string Song = Unc + u"tag " + Unspellable;
+  WriteWide(Song, Original);
+  for (const bool InPlace : {false, true}) {
+    SCOPED_TRACE(InPlace ? "in place" : "rewrite");
+    const std::u16string Title = InPlace ? u"In place" : std::u16string(300, u'R');
+    const auto SizeBefore = ReadWide(Song).size();
+    TID3v2Tag Tag;
+    ASSERT_EQ(Tag.ReadFromFile(Song), rcOk);
+    Tag.SetTitle(Title);
+    EXPECT_EQ(Tag.WriteToFile(Song), rcOk);
+    TID3v2Tag Again;
+    ASSERT_EQ(Again.ReadFromFile(Song), rcOk);
+    EXPECT_EQ(Again.GetTitle(), Title);
+    const Bytes Now = ReadWide(Song);
+    EXPECT_EQ(Now.size() == SizeBefore, InPlace);
+    EXPECT_EQ(Bytes(Now.begin() + Again.TagSize, Now.end()), Tune);
+  }
+  const auto Names = NamesIn(Unc);
+  EXPECT_EQ(std::count_if(Names.begin(), Names.end(),
+                          [](const std::u16string& N) {
+                            return N.find(u"tamboril-tmp") != std::u16string::npos;
+                          }),
+            0);
+  EXPECT_TRUE(::DeleteFileW(Wide(Song)));
 }
 
 } // namespace
