@@ -2,6 +2,7 @@
 #include "mp3/ErrorReport.h"
 #include "mp3/ID3v2Tag.h"
 #include "mp3/ResultCodes.h"
+#include "platform/BufferedReadStream.h"
 #include "platform/FileStream.h"
 #include "platform/FileSystem.h"
 
@@ -32,7 +33,8 @@ uint8_t TID3v2Tag::ReadFromFile(const std::u16string& Name) {
       return rcNoFile;
     FileName = Name;
     TFileStream File(Name, TFileMode::fmOpenRead);
-    return ReadFromStream(File);
+    TBufferedReadStream Buffered(File, 4096);
+    return ReadFromStream(Buffered);
   } catch (...) {
     return rcReadFailed;
   }

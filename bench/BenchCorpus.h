@@ -1,0 +1,22 @@
+#pragma once
+// The benchmark's corpus: MP3 files as a music folder holds them, written byte by byte. Each has
+// an ID3v2.3 or v2.4 tag (title, artist, album, year, track, comment, a 40 KB picture in every
+// fourth file, padding) before CBR or Xing VBR MPEG-1 layer III frames whose payload is noise.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// The song of the given number, about AudioBytes of audio after its tag.
+std::vector<uint8_t> MakeSong(int Index, std::size_t AudioBytes = 100 * 1024);
+
+// Writes Count songs named "song-NNNNN.mp3" into Folder (made if missing); returns their paths.
+std::vector<std::string> MakeCorpus(const std::string& Folder, int Count);
+
+// A long CBR song of about TotalBytes with a tag that has no padding, written in pieces so that
+// making it needs little memory.
+void MakeBigSong(const std::string& Path, int64_t TotalBytes);
+
+} // namespace bench

@@ -1,0 +1,54 @@
+// The reader on real encoder output (tests/data, made by tools/make-test-data).
+#include "mp3/MpegInfo.h"
+#include "mp3/ResultCodes.h"
+#include "platform/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::u16string DataFile(const std::string& Name) {
+  return platform::Utf8ToUtf16(std::string(TAMBORIL_TEST_DATA) + "/" + Name);
+}
+
+TEST(MpegFixtureTest, LengthsOfEncodedFiles) {
+  struct Case {
+    const char* File;
+    int Version, Layer, Samplerate, ChannelMode;
+    bool Vbr;
+    int Duration; // the encoded sound lasts Duration + 0.4 s
+  };
+  const Case Cases[] = {
+      {"cbr128_44100_stereo.mp3", 1, 3, 44100, 1, false, 3},
+      {"vbr_44100_stereo.mp3", 1, 3, 44100, 1, true, 4},
+      {"vbr_44100_mono.mp3", 1, 3, 44100, 3, true, 5},
+      {"cbr64_22050_stereo.mp3", 2, 3, 22050, 1, false, 5},
+      {"vbr_22050_stereo.mp3", 2, 3, 22050, 1, true, 6},
+      {"vbr_11025_mono.mp3", 3, 3, 11025, 3, true, 6},
+      {"cbr16_8000_mono.mp3", 3, 3, 8000, 3, false, 7},
+      {"mp2_160_48000_stereo.mp3", 1, 2, 48000, 0, false, 3},
+  };
+  for (const Case& C : Cases) {
+    TMpegInfo Info;
+    ASSERT_EQ(Info.LoadFromFile(DataFile(C.File)), rcOk) << C.File;
+    EXPECT_EQ(Info.Version, C.Version) << C.File;
+    EXPECT_EQ(Info.Layer, C.Layer) << C.File;
+    EXPECT_EQ(Info.Samplerate, C.Samplerate) << C.File;
+    EXPECT_EQ(Info.ChannelMode, C.ChannelMode) << C.File;
+    EXPECT_EQ(Info.Vbr, C.Vbr) << C.File;
+    EXPECT_EQ(Info.Duration, C.Duration) << C.File;
+    EXPECT_TRUE(Info.Valid) << C.File;
+  }
+}
+
+// The lame-tagged file: the scan walks through the ID3v2 tag to the first frame after it.
+TEST(MpegFixtureTest, AudioStartsAfterTheTag) {
+  TMpegInfo Info;
+  ASSERT_EQ(Info.LoadFromFile(DataFile("cbr128_44100_stereo.mp3")), rcOk);
+  EXPECT_GT(Info.FirstHeaderPosition, 10);
+  EXPECT_EQ(Info.Bitrate, 128);
+}
+
+} // namespace
