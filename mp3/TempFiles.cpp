@@ -50,7 +50,8 @@ bool NameTaken(const std::u16string& Name) {
 std::u16string GetTempTagFileName() {
   const std::u16string Folder = platform::TempFolder();
   for (uint64_t Counter = 0;; ++Counter) {
-    std::u16string Name = Folder + u"TagTemp.t" + Hex(Counter, 2);
+    std::u16string Name = Folder;
+    Name.append(u"TagTemp.t").append(Hex(Counter, 2));
     if (!NameTaken(Name))
       return Name;
   }
@@ -73,8 +74,9 @@ std::unique_ptr<TFileStream> CreateTempTagFile(std::u16string& Name) {
 std::unique_ptr<TFileStream> CreateSiblingTempFile(const std::u16string& SongFile,
                                                    std::u16string& Name) {
   const std::u16string Folder = platform::FolderOf(SongFile);
-  const std::u16string Base =
-      u"." + ShortBaseName(SongFile.substr(Folder.size())) + u".tamboril-tmp-";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about u"." + std::u16string.
+  std::u16string Base(u".");
+  Base.append(ShortBaseName(SongFile.substr(Folder.size()))).append(u".tamboril-tmp-");
   constexpr uint64_t MaxTries = 100000;
   for (uint64_t Counter = 0; Counter < MaxTries; ++Counter) {
     Name = Folder + Base + Decimal(Counter);
