@@ -289,6 +289,27 @@ TEST_F(ID3v2TagWin32, RewriteReplacesTheSongInOneStep) {
   EXPECT_TRUE(TempNames().empty());
 }
 
+// The Windows counterpart of the permission bits a Linux rewrite keeps: a hidden song stays
+// hidden, a system file stays one, and a plain song does not turn hidden (under Wine the new
+// file's name, which starts with a dot, makes it look hidden until the rename).
+TEST_F(ID3v2TagWin32, RewriteKeepsTheSongsAttributes) {
+  const std::u16string Song = Folder + u"song.mp3";
+  constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  for (const DWORD Attributes : {DWORD{0}, DWORD{FILE_ATTRIBUTE_HIDDEN}, Kept}) {
+    SCOPED_TRACE(Attributes);
+    ::SetFileAttributesW(Wide(Song), FILE_ATTRIBUTE_NORMAL);
+    WriteWide(Song, Original);
+    ASSERT_TRUE(::SetFileAttributesW(Wide(Song), Attributes | FILE_ATTRIBUTE_ARCHIVE));
+    TID3v2Tag Tag;
+    ASSERT_EQ(Tag.ReadFromFile(Song), rcOk);
+    Tag.SetTitle(std::u16string(300, u'H'));
+    ASSERT_EQ(Tag.WriteToFile(Song), rcOk);
+    ASSERT_NE(ReadWide(Song).size(), Original.size()); // rewritten, not written in place
+    EXPECT_EQ(::GetFileAttributesW(Wide(Song)) & Kept, Attributes);
+  }
+  ::SetFileAttributesW(Wide(Song), FILE_ATTRIBUTE_NORMAL);
+}
+
 // A song on a "\\server\share" folder is rewritten beside itself on the share, and written in
 // place. tools/test-windows gives Wine such a share; on a real Windows name one in
 // TAMBORIL_TEST_UNC_SHARE.
