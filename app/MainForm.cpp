@@ -5,12 +5,18 @@
 #include "app/Guard.h"
 #include "functions/Dialogs.h"
 #include "functions/Functions.h"
+#include "functions/LengthText.h"
+#include "functions/RelativePaths.h"
+#include "functions/TextFile.h"
+#include "mp3/ID3v2Tag.h"
+#include "mp3/MpegInfo.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "settings/SettingsData.h"
 #include "settings/SettingsForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
@@ -23,9 +29,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStorageInfo>
 #include <QStyle>
@@ -37,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 
 TFormMain* FormMain = nullptr;
 
@@ -71,13 +80,37 @@ QString Q(const std::string& S) {
 
 // The name part of a path: everything after its last separator.
 std::string NamePart(const std::string& Path) {
-  const auto Slash = Path.find_last_of('/');
-  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+  return FileNamePart(Path, NativePathStyle());
 }
+
+// The system's separator between a folder and a name.
+char Separator() {
+  return static_cast<char>(platform::PathSeparator);
+}
+
+// The title with its extension (from the last "." of its name part) replaced by Extension.
+std::string ChangeFileExt(const std::string& Name, const std::string& Extension) {
+  const auto Dot = Name.find_last_of('.');
+  const auto NameStart =
+      Name.find_last_of(NativePathStyle() == TPathStyle::psWindows ? "\\:" : "/");
+  if (Dot == std::string::npos || (NameStart != std::string::npos && Dot < NameStart))
+    return Name + Extension;
+  return Name.substr(0, Dot) + Extension;
+}
+
+// A busy cursor for as long as it lives.
+class TBusyCursor {
+public:
+  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
 
 } // namespace
 
-TFormMain::TFormMain(QWidget* Owner) : QMainWindow(Owner) {
+TFormMain::TFormMain(QWidget* Owner)
+    : QMainWindow(Owner), DecimalSeparator(QLocale::system().decimalPoint().toStdString()) {
   BuildWindow();
   // 1. The hidden media player arrives with the playback adapter.
   // 2. The player starts idle.
@@ -91,6 +124,8 @@ TFormMain::TFormMain(QWidget* Owner) : QMainWindow(Owner) {
   LBLActualToMax->setText(QString());
   // 4.
   SongList.clear();
+  MpegInfo = std::make_unique<TMpegInfo>();
+  ID3Tag = std::make_unique<TID3v2Tag>();
   // 5.
   BitBtnSave->setEnabled(false);
   // 6. The file list keeps only the ".mp3" files of the current folder.
@@ -429,8 +464,8 @@ void TFormMain::SearchFiles(const std::string& Folder, const std::string& /*Mask
                             std::vector<std::string>& List) {
   // The one mask the program uses is "*.mp3"; the platform lists exactly those files.
   std::string Prefix = Folder;
-  if (!Prefix.empty() && Prefix.back() != '/')
-    Prefix += '/';
+  if (!Prefix.empty() && Prefix.back() != Separator())
+    Prefix += Separator();
   for (const std::u16string& Name : platform::ListMp3Files(platform::SystemToWide(Folder)))
     List.push_back(Prefix + platform::WideToSystem(Name));
 }
@@ -473,7 +508,9 @@ void TFormMain::ShowFolderInTree(const std::string& Folder) {
 
 void TFormMain::DriveSelCBB1Change() {
   DriveRoot = DriveSelCBB1->currentData().toString().toStdString();
-  if (!platform::DirectoryExists(platform::SystemToWide(DriveRoot))) {
+  // A volume that went away or cannot be read cannot be opened.
+  if (!platform::DirectoryExists(platform::SystemToWide(DriveRoot)) ||
+      !QDir(Q(DriveRoot)).isReadable()) {
     ShowMessage("Hallo");
     return;
   }
@@ -482,8 +519,9 @@ void TFormMain::DriveSelCBB1Change() {
 
 void TFormMain::FileList1ShowFolder(const std::string& Folder) {
   FileListFolder = Folder;
-  const QStringList Names = QDir(Q(Folder)).entryList(QDir::Files | QDir::Hidden | QDir::System,
-                                                      QDir::Name | QDir::IgnoreCase);
+  // Files, hidden ones too; no fifos or devices, which the player must never open.
+  const QStringList Names =
+      QDir(Q(Folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
   FileList1->clear();
   FileList1->addItems(Names);
 }
@@ -520,8 +558,8 @@ void TFormMain::FileList1DblClick() {
     TreeFileName.clear();
   } else {
     std::string Folder = FileListFolder;
-    if (!Folder.empty() && Folder.back() != '/')
-      Folder += '/';
+    if (!Folder.empty() && Folder.back() != Separator())
+      Folder += Separator();
     TreeFileName = Folder + Item->text().toStdString();
   }
   SpBTNPlayClick(true);
@@ -530,18 +568,31 @@ void TFormMain::FileList1DblClick() {
 // ---- Song table
 
 void TFormMain::FillSongTable(const std::vector<std::string>& Songs) {
+  const TBusyCursor Busy;
+  // One repaint and no selection signals for the whole fill; the window answers nothing meanwhile.
+  StrGridSongs->setUpdatesEnabled(false);
+  const QSignalBlocker Quiet(StrGridSongs);
   PrepareSongTable(std::max<int>(1, static_cast<int>(Songs.size())));
   if (Songs.empty()) {
     for (int Column = 0; Column < 7; ++Column)
       StrGridSongs->setItem(0, Column, new QTableWidgetItem);
-    return;
   }
-  // Length and tag columns are filled once the MP3 library is part of the program.
   for (int Row = 1; Row <= static_cast<int>(Songs.size()); ++Row) {
-    const std::string Values[7] = {std::to_string(Row), NamePart(Songs[Row - 1])};
+    const std::string& Song = Songs[static_cast<std::size_t>(Row - 1)];
+    const std::u16string Wide = platform::SystemToWide(Song);
+    MpegInfo->LoadFromFile(Wide);
+    ID3Tag->ReadFromFile(Wide);
+    const std::string Values[7] = {std::to_string(Row),
+                                   NamePart(Song),
+                                   LengthText(MpegInfo->Duration, DecimalSeparator),
+                                   platform::WideToSystem(ID3Tag->GetAlbum()),
+                                   platform::WideToSystem(ID3Tag->GetTitle()),
+                                   platform::WideToSystem(ID3Tag->GetArtist()),
+                                   platform::WideToSystem(ID3Tag->GetYear())};
     for (int Column = 0; Column < 7; ++Column)
       StrGridSongs->setItem(Row - 1, Column, new QTableWidgetItem(Q(Values[Column])));
   }
+  StrGridSongs->setUpdatesEnabled(true);
 }
 
 void TFormMain::StrGridSongsSelectCell(int ACol, int ARow) {
@@ -562,7 +613,74 @@ void TFormMain::BitBtnSaveClick() {
     ShowMessage("There are no mp3-files to create a playlist.");
     return;
   }
-  // Playlist creation arrives with the M3U writer.
+  switch (CreatePlaylist()) {
+  case TPlaylistOutcome::poCreated:
+    ShowMessage("Playlist created...");
+    break;
+  case TPlaylistOutcome::poFailed:
+    ShowMessage("There are an error occurred,\r\nplease try again.");
+    break;
+  case TPlaylistOutcome::poCancelled:
+    break;
+  }
+}
+
+TPlaylistOutcome TFormMain::CreatePlaylist() {
+  try {
+    // 1. The file name: the stored title, or one typed now.
+    std::string Name;
+    if (Settings->PlaylistTitleFollowing == 1) {
+      Name = DestinationFolder + Separator() + ChangeFileExt(Settings->PlaylistTitle, ".m3u");
+    } else {
+      std::string Title;
+      if (!Dialogs().InputQuery("Enter Playlist-title",
+                                "Please enter the title for the playlist:", Title, 255))
+        return TPlaylistOutcome::poCancelled;
+      std::replace(Title.begin(), Title.end(), '.', '_');
+      Name = DestinationFolder + Separator() + (Title.empty() ? "list" : Title) + ".m3u";
+    }
+    // 2. Never overwrite without asking.
+    if (platform::FileExists(platform::SystemToWide(Name)) &&
+        Dialogs().MessageBox(
+            "The file already exists " + NamePart(Name) + "\r\nShould be override the file?",
+            "Warning", TMsgType::mtWarning, TMsgButtons::mbYesNoCancel) != TModalResult::mrYes)
+      return TPlaylistOutcome::poCancelled;
+    // 3.
+    TTextFile File;
+    SharedFunctions->CreateEmptyFile(Name, File);
+    File.Append();
+    // 4.
+    if (Settings->RelativePaths == 0)
+      SharedFunctions->WritePlaylist(File, SongList, *MpegInfo, *ID3Tag);
+    else
+      SharedFunctions->WritePlaylistWithPaths(File, SongList, *MpegInfo, *ID3Tag,
+                                              BuildRelativePaths(SongList));
+    return TPlaylistOutcome::poCreated;
+  } catch (...) {
+    return TPlaylistOutcome::poFailed;
+  }
+}
+
+std::vector<std::string>
+TFormMain::BuildRelativePaths(const std::vector<std::string>& Songs) const {
+  std::string Source = SourceFolder;
+  std::string Destination = DestinationFolder;
+  if (NativePathStyle() == TPathStyle::psLinux) {
+    // A player resolves a relative line from the folder the playlist really lies in: through a
+    // link or a "..", the typed text may name another place. The real folders give lines that
+    // always lead to the song.
+    const auto Real = [](std::string& Folder) {
+      if (Folder.empty() || Folder.front() != '/')
+        return; // not absolute: the lines stay absolute
+      std::error_code Error;
+      const auto Path = std::filesystem::canonical(std::filesystem::path(Folder), Error);
+      if (!Error)
+        Folder = Path.string();
+    };
+    Real(Source);
+    Real(Destination);
+  }
+  return RelativePathLines(Source, Destination, Songs, NativePathStyle());
 }
 
 void TFormMain::SpBTNPlayClick(bool /*FromFileList*/) {

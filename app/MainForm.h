@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 class QTreeView;
+class TID3v2Tag;
+class TMpegInfo;
+
+// What became of a press of "&Save".
+enum class TPlaylistOutcome { poCreated, poCancelled, poFailed };
 
 class TFormMain : public QMainWindow {
 public:
@@ -59,6 +65,9 @@ public:
 
   // Playlist and player.
   void BitBtnSaveClick();
+  TPlaylistOutcome CreatePlaylist();
+  // One path line per song, relative to the destination folder where the two folders allow it.
+  std::vector<std::string> BuildRelativePaths(const std::vector<std::string>& Songs) const;
   // FromFileList: called by the double click in FileList1, which plays TreeFileName.
   void SpBTNPlayClick(bool FromFileList = false);
   void SpBTNBreakClick();
@@ -112,8 +121,11 @@ public:
   std::string DestinationFolder;
   std::vector<std::string> SongList;
   std::vector<std::string> FileListItems;
-  // MpegInfo (TMpegInfo) and ID3Tag (TID3v2Tag) join here with the MP3 library, the hidden
-  // MediaPlayer with the playback adapter.
+  // The one MPEG reader and the one tag object of the window, reused for every file: after any
+  // operation they hold the data of the last file read. The hidden MediaPlayer arrives with the
+  // playback adapter.
+  std::unique_ptr<TMpegInfo> MpegInfo;
+  std::unique_ptr<TID3v2Tag> ID3Tag;
   int SelectedCol = 0;
   int SelectedRow = 0;
   bool Seeking = false;
@@ -122,6 +134,8 @@ public:
   std::string TreeFolder;
   std::string DriveRoot;
   std::string TreeFileName;
+  // The user's decimal separator for the length texts (the system locale's).
+  std::string DecimalSeparator;
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;

@@ -1,6 +1,7 @@
 #include "functions/Functions.h"
 
 #include "functions/Dialogs.h"
+#include "functions/PlaylistWriter.h"
 #include "functions/Rounding.h"
 
 std::unique_ptr<TFunctions> SharedFunctions;
@@ -16,4 +17,19 @@ std::string TFunctions::GetSpecialFolder(TSpecialFolder Folder, TSpecialFolderPa
 
 double TFunctions::RoundDecimals(int Places, double Value) const {
   return ::RoundDecimals(Places, Value);
+}
+
+void TFunctions::CreateEmptyFile(const std::string& FileName, TTextFile& File) const {
+  CreateEmptyPlaylistFile(FileName, File);
+}
+
+void TFunctions::WritePlaylist(TTextFile& File, const std::vector<std::string>& Songs,
+                               TMpegInfo& MpegInfo, TID3v2Tag& Tag) const {
+  WritePlaylistLines(File, Songs, MpegInfo, Tag, nullptr);
+}
+
+void TFunctions::WritePlaylistWithPaths(TTextFile& File, const std::vector<std::string>& Songs,
+                                        TMpegInfo& MpegInfo, TID3v2Tag& Tag,
+                                        const std::vector<std::string>& Paths) const {
+  WritePlaylistLines(File, Songs, MpegInfo, Tag, &Paths);
 }

@@ -6,6 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+class TID3v2Tag;
+class TMpegInfo;
+class TTextFile;
 
 class TFunctions {
 public:
@@ -14,6 +19,17 @@ public:
   std::string BrowseForFolder(const std::string& Caption, const std::string& StartFolder) const;
   std::string GetSpecialFolder(TSpecialFolder Folder, TSpecialFolderPathKind Kind) const;
   double RoundDecimals(int Places, double Value) const;
+
+  // The M3U writer (PlaylistWriter.h). Each raises EInOutError; lines already written stay.
+  // Binds File to FileName and creates the file empty, cutting an existing one.
+  void CreateEmptyFile(const std::string& FileName, TTextFile& File) const;
+  // Into the open File: "#EXTM3U", then per song its "#EXTINF:" line and its path; closes File.
+  void WritePlaylist(TTextFile& File, const std::vector<std::string>& Songs, TMpegInfo& MpegInfo,
+                     TID3v2Tag& Tag) const;
+  // The same with Paths[i] as the path line of Songs[i].
+  void WritePlaylistWithPaths(TTextFile& File, const std::vector<std::string>& Songs,
+                              TMpegInfo& MpegInfo, TID3v2Tag& Tag,
+                              const std::vector<std::string>& Paths) const;
 };
 
 // Created before any window, freed after the last one.

@@ -1,0 +1,149 @@
+// bench_filltable: the main window's song table filled for a folder of songs, offscreen, side by
+// side with the library reads alone for the same files. One run; the figure is the ratio.
+//
+// usage: QT_QPA_PLATFORM=offscreen bench_filltable [--folder DIR] [--files N] [--rounds R]
+//   DIR    work folder (default ./bench-corpus); the corpus is made in DIR/table once and reused
+//   N      songs in the corpus (5000); R rounds of each measure, the median counts (5)
+#include "BenchCorpus.h"
+
+#include "app/MainForm.h"
+#include "functions/Functions.h"
+#include "mp3/ID3v2Tag.h"
+#include "mp3/MpegInfo.h"
+#include "platform/Text.h"
+#include "settings/SettingsData.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double Seconds(const std::function<void()>& Work) {
+  const auto Start = std::chrono::steady_clock::now();
+  Work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+double Median(std::vector<double> V) {
+  std::sort(V.begin(), V.end());
+  return V[V.size() / 2];
+}
+
+std::vector<std::string> Corpus(const fs::path& Dir, int Files) {
+  std::vector<std::string> Paths;
+  if (fs::is_directory(Dir))
+    for (const auto& Entry : fs::directory_iterator(Dir))
+      Paths.push_back(Entry.path().string());
+  if (static_cast<int>(Paths.size()) != Files) {
+    fs::remove_all(Dir);
+    Paths = bench::MakeCorpus(Dir.string(), Files);
+  }
+  std::sort(Paths.begin(), Paths.end());
+  return Paths;
+}
+
+void WarmCache(const std::vector<std::string>& Paths) {
+  std::vector<char> Buffer(1 << 20);
+  for (const std::string& P : Paths) {
+    std::ifstream In(P, std::ios::binary);
+    while (In.read(Buffer.data(), static_cast<std::streamsize>(Buffer.size())))
+      ;
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  std::string Folder = "bench-corpus";
+  int Files = 5000;
+  int Rounds = 5;
+  for (int I = 1; I + 1 < argc; I += 2) {
+    const std::string Key = argv[I];
+    if (Key == "--folder")
+      Folder = argv[I + 1];
+    else if (Key == "--files")
+      Files = std::max(1, std::atoi(argv[I + 1]));
+    else if (Key == "--rounds")
+      Rounds = std::max(1, std::atoi(argv[I + 1]));
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication App(argc, argv);
+
+  const fs::path Dir = fs::path(Folder) / "table";
+  const std::vector<std::string> Paths = Corpus(Dir, Files);
+  WarmCache(Paths);
+  std::printf("corpus: %zu songs in %s\n", Paths.size(), Dir.string().c_str());
+
+  // The program's globals, with settings from a folder of their own (no settings.ini there).
+  const fs::path ProgramFolder = fs::path(Folder) / "program";
+  fs::create_directories(ProgramFolder);
+  SharedFunctions = std::make_unique<TFunctions>();
+  Settings = std::make_unique<TSettingsData>(platform::Utf8ToUtf16((ProgramFolder / "").string()));
+  {
+    TFormMain Window;
+    Window.show();
+    QApplication::processEvents();
+
+    std::vector<double> Reads, Fills, Rescans;
+    long long Check = 0;
+    for (int Round = 0; Round < Rounds; ++Round) {
+      TMpegInfo Info;
+      TID3v2Tag Tag;
+      Reads.push_back(Seconds([&] {
+        for (const std::string& P : Paths) {
+          const std::u16string Name = platform::SystemToWide(P);
+          Info.LoadFromFile(Name);
+          Tag.ReadFromFile(Name);
+          Check +=
+              Info.Duration + static_cast<long long>(Tag.GetAlbum().size() + Tag.GetTitle().size() +
+                                                     Tag.GetArtist().size() + Tag.GetYear().size());
+        }
+      }));
+      // Empty the table first so every fill builds all rows, then paint what the user sees.
+      Window.FillSongTable({});
+      QApplication::processEvents();
+      Fills.push_back(Seconds([&] {
+        Window.FillSongTable(Paths);
+        QApplication::processEvents();
+      }));
+      // The whole rescan a keystroke causes: listing, fill, destination.
+      Window.EDTSourceFolder->clear();
+      QApplication::processEvents();
+      Rescans.push_back(Seconds([&] {
+        Window.EDTSourceFolder->setText(QString::fromStdString(Dir.string()));
+        QApplication::processEvents();
+      }));
+    }
+    if (Window.StrGridSongs->rowCount() != static_cast<int>(Paths.size()))
+      std::printf("  table has %d rows, expected %zu\n", Window.StrGridSongs->rowCount(),
+                  Paths.size());
+    const double Read = Median(Reads);
+    const double Fill = Median(Fills);
+    const double Rescan = Median(Rescans);
+    std::printf("song table, %zu files, warm cache, median of %d rounds (check %lld):\n",
+                Paths.size(), Rounds, Check);
+    std::printf("  library reads alone (TMpegInfo + TID3v2Tag + 4 texts): %7.1f ms\n", Read * 1000);
+    std::printf("  FillSongTable + repaint, offscreen:                   %7.1f ms\n", Fill * 1000);
+    std::printf("  rescan (listing + fill + repaint):                     %7.1f ms\n",
+                Rescan * 1000);
+    std::printf("  fill / reads: %.2fx (target <= 1.5x: %s)\n", Fill / Read,
+                Fill <= 1.5 * Read ? "met" : "MISSED");
+    std::printf("  rescan / reads: %.2fx\n", Rescan / Read);
+  }
+  Settings.reset();
+  SharedFunctions.reset();
+  return 0;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Real MP3 files for window tests: copies of the fixtures in tests/data, with a real ID3v2 tag
+// written by the library when texts are given.
+
+#include <filesystem>
+#include <string>
+
+struct TSongTexts {
+  std::u16string Album, Title, Artist, Year;
+};
+
+// Copies Fixture (a file name in tests/data) to Folder/Name and tags it; returns the path.
+std::filesystem::path MakeSong(const std::filesystem::path& Folder, const std::string& Name,
+                               const std::string& Fixture = "cbr128_44100_stereo.mp3",
+                               const TSongTexts& Texts = {});

@@ -1,0 +1,210 @@
+// The source folder's songs in the table: discovery as the user types or browses, the seven
+// columns, the "Treeview" tab, and how the destination follows.
+
+#include "app/MainForm.h"
+#include "settings/SettingsData.h"
+#include "tests/ui/SongFiles.h"
+#include "tests/ui/UiFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SongTableTest : public UiTest {
+protected:
+  // Every row of the table, cells joined by "|".
+  static std::vector<std::string> Rows() {
+    std::vector<std::string> Result;
+    for (int Row = 1; Row <= FormMain->StrGridSongs->rowCount(); ++Row) {
+      std::string Line;
+      for (int Column = 0; Column < 7; ++Column)
+        Line += (Column ? "|" : "") + FormMain->Cell(Column, Row);
+      Result.push_back(Line);
+    }
+    return Result;
+  }
+  static void SetSource(const std::string& Text) {
+    FormMain->EDTSourceFolder->setText(QString::fromStdString(Text));
+  }
+  static std::vector<std::string> FileListItems() { return FormMain->FileList1Items(); }
+};
+
+TEST_F(SongTableTest, TypingAFolderShowsItsSongsWithLengthsAndTags) {
+  const fs::path Music = MakeFolder("Music");
+  MakeSong(Music, "b - Blue.mp3", "vbr_22050_stereo.mp3",
+           {u"Kind of Blue", u"Blue in Green", u"Miles Davis", u"1959"});
+  MakeSong(Music, "A - So What.mp3", "cbr128_44100_stereo.mp3",
+           {u"Kind of Blue", u"So What", u"Miles Davis", u""});
+  MakeSong(Music, "c - untagged.mp3", "vbr_44100_stereo.mp3");
+  std::ofstream(Music / "cover.jpg") << "x";
+  CreateWindows();
+  FormMain->DecimalSeparator = ",";
+
+  // Every character rescans; the intermediate texts find nothing and cost nothing.
+  QTest::keyClicks(FormMain->EDTSourceFolder, QString::fromStdString(Music.string()));
+  const std::vector<std::string> Expected = {
+      "1|A - So What.mp3|0,05|Kind of Blue|So What|Miles Davis|",
+      "2|b - Blue.mp3|0,10|Kind of Blue|Blue in Green|Miles Davis|1959",
+      "3|c - untagged.mp3|0,07||||",
+  };
+  EXPECT_EQ(Rows(), Expected);
+  const std::vector<std::string> Songs = FormMain->SongList;
+  EXPECT_EQ(Songs.front(), (Music / "A - So What.mp3").string());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor stays";
+  EXPECT_EQ(FormMain->EDTDestinationFolder->text().toStdString(), Music.string());
+  EXPECT_TRUE(FormMain->BitBtnSave->isEnabled());
+
+  // A trailing separator gives the same list; a point locale keeps one decimal digit.
+  FormMain->DecimalSeparator = ".";
+  QTest::keyClick(FormMain->EDTSourceFolder, Qt::Key_Slash);
+  EXPECT_EQ(FormMain->SongList, Songs);
+  EXPECT_EQ(FormMain->Cell(2, 2), "0.1");
+  EXPECT_EQ(FormMain->Cell(2, 1), "0.05");
+}
+
+TEST_F(SongTableTest, EveryFillReplacesTheWholeTable) {
+  const fs::path Ten = MakeFolder("ten");
+  const fs::path Three = MakeFolder("three");
+  for (int i = 0; i < 10; ++i)
+    MakeSong(Ten, "song" + std::to_string(i) + ".mp3", "cbr16_8000_mono.mp3",
+             {u"Album", u"Title " + std::u16string(1, char16_t(u'0' + i)), u"Artist", u"2008"});
+  for (int i = 0; i < 3; ++i)
+    MakeSong(Three, "new" + std::to_string(i) + ".mp3", "vbr_44100_mono.mp3");
+  CreateWindows();
+  FormMain->DecimalSeparator = ",";
+  SetSource(Ten.string());
+  ASSERT_EQ(FormMain->StrGridSongs->rowCount(), 10);
+  EXPECT_EQ(Rows()[9], "10|song9.mp3|0,12|Album|Title 9|Artist|2008");
+
+  SetSource(Three.string());
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1|new0.mp3|0,08||||", "2|new1.mp3|0,08||||",
+                                              "3|new2.mp3|0,08||||"}));
+  // No songs, or no folder: the headings and one blank row, "#" blank too.
+  for (const fs::path& Nothing : {MakeFolder("empty"), Root / "missing"}) {
+    SetSource(Nothing.string());
+    EXPECT_TRUE(FormMain->SongList.empty());
+    EXPECT_EQ(Rows(), std::vector<std::string>{"||||||"}) << Nothing;
+  }
+  EXPECT_EQ(FormMain->Cell(1, 0), "Filename");
+}
+
+TEST_F(SongTableTest, ListsMp3FilesOfAnyCaseAndTheTabOnlyExactOnes) {
+  const fs::path Music = MakeFolder("Music");
+  MakeSong(Music, "b.mp3");
+  MakeSong(Music, ".hidden.mp3");
+  MakeSong(Music, "SONG.MP3");
+  fs::permissions(MakeSong(Music, "read-only.mp3"), fs::perms::owner_read | fs::perms::group_read);
+  fs::create_directory(Music / "x.mp3");
+  ASSERT_EQ(::mkfifo((Music / "y.mp3").c_str(), 0644), 0);
+  fs::create_symlink(Music / "b.mp3", Music / "link.mp3");
+  fs::create_symlink(Music / "gone", Music / "broken.mp3");
+  std::ofstream(Music / "notes.txt") << "x";
+  CreateWindows();
+
+  SetSource(Music.string());
+  std::vector<std::string> Names;
+  for (const std::string& Song : FormMain->SongList)
+    Names.push_back(fs::path(Song).filename().string());
+  EXPECT_EQ(Names, (std::vector<std::string>{".hidden.mp3", "b.mp3", "link.mp3", "read-only.mp3",
+                                             "SONG.MP3"}));
+  EXPECT_EQ(FormMain->Cell(1, 5), "SONG.MP3");
+
+  // The tab: clicking the folder makes it the source and lists its exact ".mp3" files.
+  SetSource("");
+  auto* Model = static_cast<QFileSystemModel*>(FormMain->DirList1->model());
+  const QModelIndex Folder = Model->index(QString::fromStdString(Music.string()));
+  ASSERT_TRUE(Folder.isValid());
+  FormMain->DirList1->setCurrentIndex(Folder);
+  FormMain->DirList1Click();
+  EXPECT_EQ(FormMain->TreeFolder, Music.string());
+  EXPECT_EQ(FormMain->EDTSourceFolder->text().toStdString(), Music.string());
+  EXPECT_EQ(FormMain->SongList.size(), 5u);
+  EXPECT_EQ(FileListItems(),
+            (std::vector<std::string>{".hidden.mp3", "b.mp3", "link.mp3", "read-only.mp3"}));
+
+  // A click enables play; a double click names the file for the player.
+  FormMain->FileList1->setCurrentRow(1);
+  FormMain->FileList1Click();
+  EXPECT_TRUE(FormMain->SpBTNPlay->isEnabled());
+  FormMain->FileList1DblClick();
+  EXPECT_EQ(FormMain->TreeFileName, (Music / "b.mp3").string());
+  EXPECT_TRUE(Dialogs.Asked.empty());
+}
+
+TEST_F(SongTableTest, AnEmptySourceSearchesTheCurrentFolder) {
+  const fs::path Music = MakeFolder("Music");
+  MakeSong(Music, "a.mp3");
+  CreateWindows();
+  SetSource((Root / "elsewhere").string());
+  const fs::path Before = fs::current_path();
+  fs::current_path(Music);
+  // Cancelling the browse dialog empties the source: the current folder's songs, bare names.
+  Dialogs.Answers.push_back({TModalResult::mrCancel, ""});
+  FormMain->SpBTNSourceFolder->click();
+  fs::current_path(Before);
+  EXPECT_EQ(Dialogs.Asked.at(0).Caption, "Select the Path");
+  EXPECT_EQ(Dialogs.Asked.at(0).Text, (Root / "elsewhere").string());
+  EXPECT_EQ(FormMain->EDTSourceFolder->text(), "");
+  EXPECT_EQ(FormMain->SongList, std::vector<std::string>{"a.mp3"});
+  EXPECT_TRUE(FormMain->SpBTNPlay->isEnabled());
+}
+
+TEST_F(SongTableTest, TheDestinationFollowsTheSettings) {
+  const fs::path Music = MakeFolder("Music");
+  const fs::path Lists = MakeFolder("Lists");
+  MakeSong(Music, "a.mp3");
+  WriteSettings("[settings]\nsavetosource=0\ndefaultpath=" + Lists.string() + "\n");
+  LoadSettings();
+  CreateWindows();
+
+  // The default folder wins over a destination typed by hand at every rescan.
+  FormMain->EDTDestinationFolder->setText(QString::fromStdString(Music.string()));
+  SetSource(Music.string());
+  EXPECT_EQ(FormMain->EDTDestinationFolder->text().toStdString(), Lists.string());
+  EXPECT_TRUE(FormMain->BitBtnSave->isEnabled());
+
+  // The destination browse starts at the default folder; cancelling it empties the edit.
+  Dialogs.Answers.push_back({TModalResult::mrCancel, ""});
+  FormMain->SpBTNDestinationFolder->click();
+  EXPECT_EQ(Dialogs.Asked.at(0).Text, Lists.string());
+  EXPECT_EQ(FormMain->EDTDestinationFolder->text(), "");
+  EXPECT_EQ(FormMain->DestinationFolder, "");
+  EXPECT_FALSE(FormMain->BitBtnSave->isEnabled());
+
+  // A browsed folder enables "&Save" again.
+  Dialogs.Answers.push_back({TModalResult::mrOk, Music.string()});
+  FormMain->SpBTNDestinationFolder->click();
+  EXPECT_EQ(FormMain->DestinationFolder, Music.string());
+  EXPECT_TRUE(FormMain->BitBtnSave->isEnabled());
+}
+
+TEST_F(SongTableTest, ADriveThatCannotBeOpenedSaysHallo) {
+  CreateWindows();
+  FormMain->DriveSelCBB1->addItem("gone", QString::fromStdString((Root / "gone").string()));
+  FormMain->DriveSelCBB1->setCurrentIndex(FormMain->DriveSelCBB1->count() - 1);
+  FormMain->DriveSelCBB1Change();
+  ASSERT_EQ(Dialogs.Asked.size(), 1u);
+  EXPECT_EQ(Dialogs.Asked[0].Text, "Hallo");
+  EXPECT_EQ(Dialogs.Asked[0].Caption, "Tamboril");
+
+  FormMain->DriveSelCBB1->setCurrentIndex(0);
+  FormMain->DriveSelCBB1Change();
+  EXPECT_EQ(Dialogs.Asked.size(), 1u);
+  EXPECT_EQ(FormMain->DriveRoot, "/");
+}
+
+} // namespace
