@@ -112,10 +112,21 @@ bool ReplaceFile(const std::u16string& Source, const std::u16string& Target) {
 }
 
 bool CopyPermissions(const std::u16string& From, const std::u16string& To) {
-  // Windows files carry no permission bits; access lists stay with the folder's inheritance.
-  return UsableName(From) && UsableName(To) &&
-         ::GetFileAttributesW(Wide(From)) != INVALID_FILE_ATTRIBUTES &&
-         ::GetFileAttributesW(Wide(To)) != INVALID_FILE_ATTRIBUTES;
+  // No permission bits here; what the user set on the song is its attributes (a hidden song stays
+  // hidden). Read-only is left off: the new file must stay deletable until it replaces the song,
+  // and a read-only song is never opened for writing anyway. Access lists come from the folder.
+  constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if (!UsableName(From) || !UsableName(To))
+    return false;
+  const DWORD Song = ::GetFileAttributesW(Wide(From));
+  const DWORD Copy = ::GetFileAttributesW(Wide(To));
+  if (Song == INVALID_FILE_ATTRIBUTES || Copy == INVALID_FILE_ATTRIBUTES)
+    return false;
+  // Set even when they look equal: Wine shows a name that starts with a dot as hidden without
+  // storing the attribute, and the name changes with the rename.
+  const DWORD Wanted = (Copy & ~Kept) | (Song & Kept);
+  return ::SetFileAttributesW(Wide(To), Wanted == 0 ? FILE_ATTRIBUTE_NORMAL : Wanted);
 }
 
 std::u16string TempFolder() {

@@ -109,6 +109,9 @@ TEST_F(PlaylistWriterTest, EveryFailureRaisesAndKeepsTheLinesWritten) {
       [](platform::TFaultPoint P) { return P == platform::TFaultPoint::fpWrite && ++Writes == 3; });
   EXPECT_THROW(Functions.WritePlaylist(File, {A, A}, Info, Tag), EInOutError);
   platform::SetFaultHook(nullptr);
+  // As the window's own handle goes out of scope: on Windows an open handle keeps every other
+  // writer out, and the steps below open the playlist again.
+  File.Close();
   EXPECT_EQ(Written(), "#EXTM3U\r\n#EXTINF:3,A\r\n");
 
   // Creating and opening fail the same way.

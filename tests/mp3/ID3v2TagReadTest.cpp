@@ -8,14 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -293,12 +294,34 @@ TEST_F(ID3v2TagFiles, MissingFileAfterAGoodReadKeepsTheTexts) {
   EXPECT_EQ(Tag.Padding, 10);
 }
 
-// Only regular files are read: a folder, fifo, socket or device gives 1 without being opened
-// (opening a fifo would hang), and the object keeps what it held.
+// Only regular files are read: a folder or a device gives 1 without being opened, and the
+// object keeps what it held.
 TEST_F(ID3v2TagFiles, OnlyRegularFilesAreRead) {
   TScratch Dir;
   testfiles::WriteAll(Dir / "a.mp3", MakeTag(3, 0, TIT2) + Tune);
-  ASSERT_EQ(::mkdir((Dir / "folder.mp3").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(Dir / "folder.mp3"));
+#ifdef _WIN32
+  const std::string Devices[] = {"NUL", "CON", "\\\\.\\NUL"};
+#else
+  const std::string Devices[] = {"/dev/null", "/dev/zero"};
+#endif
+  TID3v2Tag Tag;
+  ASSERT_EQ(Tag.ReadFromFile(Wide(Dir / "a.mp3")), rcOk);
+  std::vector<std::string> Names = {Dir / "folder.mp3"};
+  Names.insert(Names.end(), std::begin(Devices), std::end(Devices));
+  for (const std::string& Name : Names) {
+    SCOPED_TRACE(Name);
+    EXPECT_EQ(Tag.ReadFromFile(Wide(Name)), rcNoFile);
+    EXPECT_EQ(Tag.WriteToFile(Wide(Name)), rcNoFile);
+    EXPECT_EQ(Tag.GetTitle(), u"Three");
+  }
+}
+
+// Opening a fifo would hang; neither a fifo nor a socket is taken for a song.
+TEST_F(ID3v2TagFiles, FifosAndSocketsAreNotOpened) {
+#ifndef _WIN32
+  TScratch Dir;
+  testfiles::WriteAll(Dir / "a.mp3", MakeTag(3, 0, TIT2) + Tune);
   ASSERT_EQ(::mkfifo((Dir / "fifo.mp3").c_str(), 0644), 0);
   const int Socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un Address{};
@@ -310,14 +333,16 @@ TEST_F(ID3v2TagFiles, OnlyRegularFilesAreRead) {
 
   TID3v2Tag Tag;
   ASSERT_EQ(Tag.ReadFromFile(Wide(Dir / "a.mp3")), rcOk);
-  for (const std::string& Name : {Dir / "folder.mp3", Dir / "fifo.mp3", SocketName,
-                                  std::string("/dev/null"), std::string("/dev/zero")}) {
+  for (const std::string& Name : {Dir / "fifo.mp3", SocketName}) {
     SCOPED_TRACE(Name);
     EXPECT_EQ(Tag.ReadFromFile(Wide(Name)), rcNoFile);
     EXPECT_EQ(Tag.WriteToFile(Wide(Name)), rcNoFile);
     EXPECT_EQ(Tag.GetTitle(), u"Three");
   }
   ::close(Socket);
+#else
+  GTEST_SKIP() << "fifos and Unix sockets are Linux file types";
+#endif
 }
 
 } // namespace

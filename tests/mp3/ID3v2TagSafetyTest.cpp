@@ -16,12 +16,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <thread>
+
+#ifndef _WIN32
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 using namespace tagbytes;
 using platform::TFaultPoint;
@@ -134,6 +137,7 @@ TEST_F(ID3v2TagSafety, FailureAtEveryStepLeavesTheSongUnchanged) {
 // unchanged; a write in place still works. Root ignores folder permissions, so the check runs in a
 // child that gives up root first.
 TEST_F(ID3v2TagSafety, ReadOnlyFolder) {
+#ifndef _WIN32
   const std::string Folder = Dir / "locked";
   std::filesystem::create_directory(Folder);
   const std::string Locked = Folder + "/song.mp3";
@@ -168,11 +172,16 @@ TEST_F(ID3v2TagSafety, ReadOnlyFolder) {
     Left.push_back(Entry.path().filename().string());
   std::sort(Left.begin(), Left.end());
   EXPECT_EQ(Left, (std::vector<std::string>{"other.mp3", "song.mp3"}));
+#else
+  GTEST_SKIP() << "a Windows folder has no write permission bit to take away (its read-only "
+                  "attribute does not stop new files), and no child process to drop rights in";
+#endif
 }
 
 // A full disk, made without privileges: a file size limit below the song's size makes the new
 // file's writes fail the way a full disk does.
 TEST_F(ID3v2TagSafety, FullDisk) {
+#ifndef _WIN32
   const Edit Grow = Edits()[2];
   WriteAll(Song(), Grow.Original);
   const std::string Result = testchild::Run([&]() -> std::string {
@@ -189,12 +198,16 @@ TEST_F(ID3v2TagSafety, FullDisk) {
   EXPECT_EQ(ReadAll(Song()), Grow.Original);
   EXPECT_EQ(SongFolderNames(), std::vector<std::string>{"song.mp3"});
   EXPECT_TRUE(TempNames().empty());
+#else
+  GTEST_SKIP() << "a full disk is made with RLIMIT_FSIZE in a forked child, which Windows has not";
+#endif
 }
 
 // A child rewrites the song in a loop, alternating a rewrite (long title, no padding) and a write
 // in place (short title); the parent kills it at random moments. After every kill the song is the
 // complete file before the write in progress or the complete file after it.
 TEST_F(ID3v2TagSafety, KilledAtAnyMomentLeavesOldOrNewFile) {
+#ifndef _WIN32
   struct Shared {
     std::atomic<long> Started;
   };
@@ -269,13 +282,16 @@ TEST_F(ID3v2TagSafety, KilledAtAnyMomentLeavesOldOrNewFile) {
   // The kills must have landed in later writes too, or the test proved little.
   EXPECT_GE(Deepest, 2);
   std::printf("deepest write reached: %ld\n", Deepest);
+#else
+  GTEST_SKIP() << "the writer is a forked child killed with SIGKILL; Windows has no fork";
+#endif
 }
 
 // A rewrite streams the audio: rewriting a 300 MB song must not take more than a few MB.
 TEST_F(ID3v2TagSafety, RewriteOfALargeSongUsesLittleMemory) {
-  constexpr off_t Large = 300L * 1024 * 1024;
+  constexpr std::uintmax_t Large = 300UL * 1024 * 1024;
   WriteAll(Song(), MakeTag(3, 0, TextFrame(3, "TIT2", "Old")) + Audio(4096));
-  ASSERT_EQ(::truncate(Song().c_str(), Large), 0); // sparse: cheap to make
+  std::filesystem::resize_file(Song(), Large); // sparse: cheap to make
   const long Rise = testchild::PeakRiseKiB([&] {
     TID3v2Tag Tag;
     Tag.ReadFromFile(Wide(Song()));
@@ -286,9 +302,7 @@ TEST_F(ID3v2TagSafety, RewriteOfALargeSongUsesLittleMemory) {
   if (Rise < 0)
     GTEST_SKIP() << "peak memory cannot be measured here";
   EXPECT_LT(Rise, 32 * 1024);
-  struct stat St {};
-  ASSERT_EQ(::stat(Song().c_str(), &St), 0);
-  EXPECT_EQ(St.st_size, Large + 26); // the title grew by 26 bytes; no padding
+  EXPECT_EQ(std::filesystem::file_size(Song()), Large + 26); // the title grew by 26; no padding
 }
 
 } // namespace

@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace tagbytes;
 using testfiles::ReadAll;
+using testfiles::Separator;
 using testfiles::Wide;
 using testfiles::WriteAll;
 
@@ -131,7 +135,11 @@ TEST(ID3v2TagWriteStream, UnsynchronisedTagsStayUnsynchronised) {
 class ID3v2TagWrite : public TagFileTest {
 protected:
   std::string Song() const { return Dir / "song.mp3"; }
-  uint32_t Cluster() const { return platform::ClusterSize(Wide(Dir.Path())); }
+  // What the writer rounds to: the file system's cluster, or 2048 when the system cannot tell.
+  uint32_t Cluster() const {
+    const uint32_t Bytes = platform::ClusterSize(Wide(Dir.Path()));
+    return Bytes != 0 ? Bytes : 2048;
+  }
 };
 
 // In place needs more than 30 bytes to spare; exactly 30 leads to a rewrite with cluster padding.
@@ -167,7 +175,7 @@ TEST_F(ID3v2TagWrite, InPlaceNeedsMoreThanThirtyBytesToSpare) {
 // A file without a tag gets cluster padding: its new length, plus 128 when it has no ID3v1 tag
 // at the end, is a whole number of clusters, and at least one byte of padding is written.
 TEST_F(ID3v2TagWrite, NewTagGetsClusterPadding) {
-  const int64_t C = Cluster() != 0 ? Cluster() : 2048;
+  const int64_t C = Cluster();
   const int64_t Written = 10 + 12; // a title of one character
   struct PaddingCase {
     const char* Name;
@@ -273,6 +281,7 @@ TEST_F(ID3v2TagWrite, MissingFileIsNotCreated) {
 // A rewrite replaces the song by a new file: the new file keeps the song's permission bits, and
 // a link to the song stays a link, its target rewritten.
 TEST_F(ID3v2TagWrite, RewriteKeepsPermissionsAndLinks) {
+#ifndef _WIN32
   const std::string Target = Dir / "real.mp3";
   WriteAll(Target, MakeTag(3, 0, TextFrame(3, "TIT2", "Old")) + Tune);
   ASSERT_EQ(::chmod(Target.c_str(), 0640), 0);
@@ -287,6 +296,10 @@ TEST_F(ID3v2TagWrite, RewriteKeepsPermissionsAndLinks) {
   EXPECT_EQ(St.st_mode & 07777, 0640u);
   EXPECT_EQ(ReadAll(Target), MakeTag(3, 0, TextFrame(3, "TIT2", "New and longer")) + Tune);
   EXPECT_EQ(SongFolderNames(), (std::vector<std::string>{"real.mp3", "song.mp3"}));
+#else
+  GTEST_SKIP() << "Windows files have no permission bits, and making a symbolic link there takes "
+                  "a privilege the tests do not have";
+#endif
 }
 
 // Temporary names skip whatever is taken (file, folder, even a dangling link), in upper-case
@@ -295,16 +308,20 @@ TEST_F(ID3v2TagWrite, TemporaryNamesSkipTakenOnes) {
   const auto Name = [this](int N) {
     char Text[16];
     std::snprintf(Text, sizeof Text, "TagTemp.t%02X", N);
-    return Temp + "/" + Text;
+    return Temp + Separator + Text;
   };
   EXPECT_EQ(GetTempTagFileName(), Wide(Name(0)));
   WriteAll(Name(0), Text("mine"));
   std::filesystem::create_directory(Name(1));
+#ifndef _WIN32
   ASSERT_EQ(::symlink("nowhere", Name(2).c_str()), 0);
-  EXPECT_EQ(GetTempTagFileName(), Wide(Temp + "/TagTemp.t03"));
+#else
+  WriteAll(Name(2), Bytes{}); // no links without a privilege: an empty file takes the name
+#endif
+  EXPECT_EQ(GetTempTagFileName(), Wide(Temp + Separator + "TagTemp.t03"));
   for (int N = 3; N <= 9; ++N)
     WriteAll(Name(N), Bytes{});
-  EXPECT_EQ(GetTempTagFileName(), Wide(Temp + "/TagTemp.t0A"));
+  EXPECT_EQ(GetTempTagFileName(), Wide(Temp + Separator + "TagTemp.t0A"));
 
   WriteAll(Song(), Tune);
   TID3v2Tag Tag;
@@ -315,7 +332,7 @@ TEST_F(ID3v2TagWrite, TemporaryNamesSkipTakenOnes) {
 
   for (int N = 10; N <= 0xFF; ++N)
     WriteAll(Name(N), Bytes{});
-  EXPECT_EQ(GetTempTagFileName(), Wide(Temp + "/TagTemp.t100"));
+  EXPECT_EQ(GetTempTagFileName(), Wide(Temp + Separator + "TagTemp.t100"));
 }
 
 } // namespace

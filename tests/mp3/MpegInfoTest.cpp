@@ -2,13 +2,19 @@
 #include "mp3/MpegStreamBuilder.h"
 #include "mp3/ResultCodes.h"
 #include "platform/MemoryStream.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace mpegtest;
 
@@ -400,52 +406,78 @@ TEST(MpegInfoTest, StreamErrorIsAResultCode) {
 
 class MpegInfoFileTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    Dir = std::filesystem::temp_directory_path() /
-          ("mpeginfo-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(Dir);
-    std::filesystem::create_directories(Dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(Dir); }
   std::u16string Name(const char* Leaf) const { return (Dir / Leaf).u16string(); }
-  std::filesystem::path Dir;
+  void WriteSong(const char* Leaf, int Frames) const {
+    const TBytes Audio = Repeat(Cbr128, Frames);
+    std::ofstream((Dir / Leaf), std::ios::binary)
+        .write(reinterpret_cast<const char*>(Audio.data()),
+               static_cast<std::streamsize>(Audio.size()));
+  }
+  TTestFolder Folder;
+  const std::filesystem::path Dir = Folder.Path();
 };
 
 TEST_F(MpegInfoFileTest, OnlyRegularFilesAreRead) {
-  const TBytes Audio = Repeat(Cbr128, 40);
-  std::ofstream((Dir / "song.mp3"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(Audio.data()),
-             static_cast<std::streamsize>(Audio.size()));
+  WriteSong("song.mp3", 40);
   std::filesystem::create_directory(Dir / "folder.mp3");
-  ASSERT_EQ(::mkfifo((Dir / "fifo.mp3").c_str(), 0600), 0);
-  std::filesystem::create_symlink(Dir / "song.mp3", Dir / "link.mp3");
+#ifdef _WIN32
+  const std::u16string Devices[] = {u"NUL", u"CON", u"\\\\.\\NUL"};
+#else
+  const std::u16string Devices[] = {u"/dev/null", u"/dev/zero"};
+#endif
 
   TMpegInfo Info;
   ASSERT_EQ(Info.LoadFromFile(Name("song.mp3")), rcOk);
   EXPECT_EQ(Info.Frames, 40);
-  for (const char* Leaf : {"folder.mp3", "fifo.mp3", "missing.mp3", ""}) {
-    EXPECT_EQ(Info.LoadFromFile(Name(Leaf)), rcNoFile) << Leaf; // a fifo never blocks
-    EXPECT_TRUE(Info.Valid) << Leaf;                            // nothing changed
-    EXPECT_EQ(Info.FileSize, 40 * 417) << Leaf;
+  std::vector<std::u16string> Names = {Name("folder.mp3"), Name("missing.mp3"), Name(""), u""};
+  Names.insert(Names.end(), std::begin(Devices), std::end(Devices));
+  for (const std::u16string& N : Names) {
+    SCOPED_TRACE(std::filesystem::path(N).string());
+    EXPECT_EQ(Info.LoadFromFile(N), rcNoFile);
+    EXPECT_TRUE(Info.Valid); // nothing changed
+    EXPECT_EQ(Info.FileSize, 40 * 417);
   }
-  EXPECT_EQ(Info.LoadFromFile(u""), rcNoFile);
+}
+
+TEST_F(MpegInfoFileTest, FifosAreNotOpenedAndLinksAreFollowed) {
+#ifndef _WIN32
+  WriteSong("song.mp3", 40);
+  ASSERT_EQ(::mkfifo((Dir / "fifo.mp3").c_str(), 0600), 0);
+  std::filesystem::create_symlink(Dir / "song.mp3", Dir / "link.mp3");
+  TMpegInfo Info;
+  ASSERT_EQ(Info.LoadFromFile(Name("song.mp3")), rcOk);
+  EXPECT_EQ(Info.LoadFromFile(Name("fifo.mp3")), rcNoFile); // a fifo never blocks
+  EXPECT_TRUE(Info.Valid);
+  EXPECT_EQ(Info.FileSize, 40 * 417);
   Info.FileSize = 0;
   EXPECT_EQ(Info.LoadFromFile(Name("link.mp3")), rcOk);
   EXPECT_EQ(Info.FileSize, 40 * 417);
+#else
+  GTEST_SKIP() << "fifos are a Linux file type, and a symbolic link on Windows takes a privilege "
+                  "the tests do not have";
+#endif
 }
 
+// A file that exists but cannot be opened: no read permission on Linux, held open by another
+// program that shares nothing on Windows.
 TEST_F(MpegInfoFileTest, UnreadableFileGivesReadFailed) {
+  WriteSong("locked.mp3", 4);
+#ifdef _WIN32
+  const HANDLE Held =
+      ::CreateFileW(reinterpret_cast<const wchar_t*>(Name("locked.mp3").c_str()), GENERIC_READ, 0,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(Held, INVALID_HANDLE_VALUE);
+#else
   if (::geteuid() == 0)
     GTEST_SKIP() << "root reads every file";
-  const TBytes Audio = Repeat(Cbr128, 4);
-  std::ofstream((Dir / "locked.mp3"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(Audio.data()),
-             static_cast<std::streamsize>(Audio.size()));
   std::filesystem::permissions(Dir / "locked.mp3", std::filesystem::perms::none);
+#endif
   TMpegInfo Info;
   EXPECT_EQ(Info.LoadFromFile(Name("locked.mp3")), rcReadFailed);
   EXPECT_EQ(Info.FileSize, 0);
+#ifdef _WIN32
+  ::CloseHandle(Held);
+#endif
 }
 
 } // namespace

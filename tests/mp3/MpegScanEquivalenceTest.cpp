@@ -15,7 +15,13 @@ using namespace mpegtest;
 
 namespace {
 
+#ifdef __SIZEOF_INT128__
 __extension__ typedef __int128 TWide;
+#else
+// A 32-bit target has no 128-bit integer; the streams made here are small enough for 64 bits
+// (sample rate times bytes, and 144000 times a 32-bit frame count, stay far below 2^63).
+typedef int64_t TWide;
+#endif
 
 TBytes ReadAt(const TBytes& File, int64_t Pos, int64_t Count) {
   const int64_t Size = static_cast<int64_t>(File.size());

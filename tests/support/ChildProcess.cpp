@@ -1,5 +1,7 @@
 #include "support/ChildProcess.h"
 
+#ifndef _WIN32
+
 #include <cstring>
 #include <fstream>
 #include <sys/wait.h>
@@ -87,3 +89,16 @@ long PeakRiseKiB(const std::function<void()>& Body) {
 }
 
 } // namespace testchild
+
+#else // _WIN32
+
+namespace testchild {
+
+// A Windows process cannot be forked, nor its peak working set reset.
+long PeakRiseKiB(const std::function<void()>&) {
+  return -1;
+}
+
+} // namespace testchild
+
+#endif

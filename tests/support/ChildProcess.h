@@ -7,12 +7,14 @@
 
 namespace testchild {
 
+#ifndef _WIN32
 // Runs Body in a child; returns what it returned ("" for success), or a description of how the
-// child died.
+// child died. Linux only: Windows has no fork.
 std::string Run(const std::function<std::string()>& Body);
+#endif
 
 // Runs Body in a child and returns how far the child's peak resident memory rose while it ran,
-// in KiB; -1 when this system cannot measure it.
+// in KiB; -1 when this system cannot measure it (Windows: Body is not run at all).
 long PeakRiseKiB(const std::function<void()>& Body);
 
 } // namespace testchild

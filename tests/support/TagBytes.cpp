@@ -1,7 +1,6 @@
 #include "support/TagBytes.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -101,12 +100,7 @@ Bytes Id3v1(const std::string& Title) {
 
 namespace testfiles {
 
-TScratch::TScratch() {
-  std::string Template = (std::filesystem::temp_directory_path() / "tamboril-tag-XXXXXX").string();
-  if (::mkdtemp(Template.data()) == nullptr)
-    throw std::runtime_error("mkdtemp failed");
-  Folder = Template;
-}
+TScratch::TScratch() : Folder(Made.Path().string()) {}
 
 TScratch::~TScratch() {
   std::error_code Error;
@@ -117,7 +111,7 @@ TScratch::~TScratch() {
                                    std::filesystem::perm_options::add, Error);
   std::filesystem::permissions(Folder, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, Error);
-  std::filesystem::remove_all(Folder, Error);
+  // The folder itself goes with Made.
 }
 
 std::vector<std::string> TScratch::Names() const {

@@ -2,6 +2,8 @@
 // Bytes of ID3v2 tags and frames built in code, and scratch folders with whole-file helpers, for
 // the tag tests.
 
+#include "support/TestFolder.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +37,13 @@ Bytes Id3v1(const std::string& Title);
 
 namespace testfiles {
 
+// The separator this system's own file names use.
+#ifdef _WIN32
+inline constexpr char Separator = '\\';
+#else
+inline constexpr char Separator = '/';
+#endif
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TScratch {
 public:
@@ -43,10 +52,11 @@ public:
   TScratch(const TScratch&) = delete;
   TScratch& operator=(const TScratch&) = delete;
   const std::string& Path() const { return Folder; }
-  std::string operator/(const std::string& Name) const { return Folder + "/" + Name; }
+  std::string operator/(const std::string& Name) const { return Folder + Separator + Name; }
   std::vector<std::string> Names() const; // sorted
 
 private:
+  TTestFolder Made;
   std::string Folder;
 };
 

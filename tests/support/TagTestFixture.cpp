@@ -6,12 +6,43 @@
 #include <cstdlib>
 #include <filesystem>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+// The variables that name the system's temporary folder: GetTempPathW reads TMP, then TEMP.
+#ifdef _WIN32
+const char* const TempVariables[] = {"TMP", "TEMP"};
+#else
+const char* const TempVariables[] = {"TMPDIR"};
+#endif
+
+void SetVariable(const char* Name, const std::optional<std::string>& Value) {
+#ifdef _WIN32
+  // The C runtime keeps a copy of its own; the system's temporary folder comes from the process
+  // environment.
+  ::_putenv_s(Name, Value ? Value->c_str() : "");
+  ::SetEnvironmentVariableA(Name, Value ? Value->c_str() : nullptr);
+#else
+  if (Value)
+    ::setenv(Name, Value->c_str(), 1);
+  else
+    ::unsetenv(Name);
+#endif
+}
+
+} // namespace
+
 void TagFileTest::SetUp() {
   Temp = Dir / "tmp";
   std::filesystem::create_directory(Temp);
-  if (const char* Old = std::getenv("TMPDIR"))
-    SavedTmpDir = Old;
-  ::setenv("TMPDIR", Temp.c_str(), 1);
+  for (const char* Name : TempVariables) {
+    const char* Old = std::getenv(Name);
+    Saved.emplace_back(Name, Old ? std::optional<std::string>(Old) : std::nullopt);
+    SetVariable(Name, Temp);
+  }
   SetErrorReporter([this](const std::string& Caption, const std::string& Text) {
     Reports.push_back(Caption + ": " + Text);
   });
@@ -19,10 +50,9 @@ void TagFileTest::SetUp() {
 
 void TagFileTest::TearDown() {
   SetErrorReporter({});
-  if (SavedTmpDir)
-    ::setenv("TMPDIR", SavedTmpDir->c_str(), 1);
-  else
-    ::unsetenv("TMPDIR");
+  for (const auto& [Name, Value] : Saved)
+    SetVariable(Name, Value);
+  Saved.clear();
 }
 
 std::vector<std::string> TagFileTest::SongFolderNames() const {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TagFileTest : public ::testing::Test {
@@ -25,5 +26,5 @@ protected:
   std::vector<std::string> Reports;
 
 private:
-  std::optional<std::string> SavedTmpDir;
+  std::vector<std::pair<const char*, std::optional<std::string>>> Saved;
 };
