@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/FaultInjection.h"
+#include "platform/Mp3Names.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -32,17 +33,6 @@ bool SyncFolder(const std::string& Folder) {
   const bool Ok = ::fsync(F) == 0;
   ::close(F);
   return Ok;
-}
-
-char16_t Fold(char16_t C) {
-  return (C >= u'A' && C <= u'Z') ? static_cast<char16_t>(C + 32) : C;
-}
-
-bool EndsWithMp3(const std::u16string& Name) {
-  if (Name.size() < 4)
-    return false;
-  const std::u16string_view Tail(Name.data() + Name.size() - 4, 4);
-  return Tail[0] == u'.' && Fold(Tail[1]) == u'm' && Fold(Tail[2]) == u'p' && Tail[3] == u'3';
 }
 
 } // namespace
@@ -144,22 +134,14 @@ std::vector<std::u16string> ListMp3Files(const std::u16string& Folder) {
     Base += '/';
   while (const dirent* Entry = ::readdir(Dir)) {
     std::u16string Name = Utf8ToUtf16(Entry->d_name);
-    if (!EndsWithMp3(Name))
+    if (!HasMp3Extension(Name))
       continue;
     struct stat St {};
     if (::stat((Base + Entry->d_name).c_str(), &St) == 0 && S_ISREG(St.st_mode))
       Names.push_back(std::move(Name));
   }
   ::closedir(Dir);
-  std::sort(Names.begin(), Names.end(), [](const std::u16string& A, const std::u16string& B) {
-    const auto N = std::min(A.size(), B.size());
-    for (std::size_t i = 0; i < N; ++i)
-      if (Fold(A[i]) != Fold(B[i]))
-        return Fold(A[i]) < Fold(B[i]);
-    if (A.size() != B.size())
-      return A.size() < B.size();
-    return A < B;
-  });
+  std::sort(Names.begin(), Names.end(), NameLess);
   return Names;
 }
 

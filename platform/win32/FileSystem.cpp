@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/FaultInjection.h"
+#include "platform/Mp3Names.h"
 #include "platform/win32/WinApi.h"
 
 #include <vector>
@@ -26,19 +27,6 @@ std::u16string FromWide(const wchar_t* Text) {
 
 bool IsSeparator(char16_t C) {
   return C == u'\\' || C == u'/';
-}
-
-char16_t Fold(char16_t C) {
-  return (C >= u'A' && C <= u'Z') ? static_cast<char16_t>(C + 32) : C;
-}
-
-// The "*.mp3" pattern also matches 8.3 short names and, on old systems, longer extensions:
-// only names that really end in ".mp3" count.
-bool EndsWithMp3(const std::u16string& Name) {
-  if (Name.size() < 4)
-    return false;
-  const std::u16string_view Tail(Name.data() + Name.size() - 4, 4);
-  return Tail[0] == u'.' && Fold(Tail[1]) == u'm' && Fold(Tail[2]) == u'p' && Tail[3] == u'3';
 }
 
 // Follows links: true for a regular file on disk (not a folder, console, pipe or device).
@@ -198,7 +186,8 @@ std::vector<std::u16string> ListMp3Files(const std::u16string& Folder) {
     return Names;
   do {
     std::u16string Name = FromWide(Found.cFileName);
-    if (!EndsWithMp3(Name) ||
+    // "*.mp3" also matches 8.3 short names and longer extensions: only real ".mp3" names count.
+    if (!HasMp3Extension(Name) ||
         (Found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
       continue;
     // A link counts when it leads to a regular file.
