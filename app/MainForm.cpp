@@ -430,9 +430,10 @@ void TFormMain::About1Click() {
 }
 
 void TFormMain::keyPressEvent(QKeyEvent* Event) {
-  // "&Save" is the window's default button: Enter anywhere in the window presses it.
+  // "&Save" is the window's default button: Enter anywhere in the window presses it, the
+  // keypad's Enter too (it carries the keypad modifier).
   if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
-      BitBtnSave->isEnabled() && Event->modifiers() == Qt::NoModifier) {
+      BitBtnSave->isEnabled() && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     BitBtnSave->click();
     return;
   }

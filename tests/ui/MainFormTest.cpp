@@ -143,7 +143,9 @@ TEST_F(MainFormTest, EnterPressesSaveOnlyWhenItIsEnabled) {
            FormMain->EDTSourceFolder, FormMain->EDTDestinationFolder, FormMain->StrGridSongs})
     QTest::keyClick(Focus, Qt::Key_Return);
   QTest::keyClick(FormMain->EDTSourceFolder, Qt::Key_Enter);
-  ASSERT_EQ(Dialogs.Asked.size(), 4u);
+  // The keypad's Enter comes with the keypad modifier.
+  QTest::keyClick(FormMain->EDTSourceFolder, Qt::Key_Enter, Qt::KeypadModifier);
+  ASSERT_EQ(Dialogs.Asked.size(), 5u);
   EXPECT_EQ(Dialogs.Asked[0].Text, "There are no mp3-files to create a playlist.");
 }
 
