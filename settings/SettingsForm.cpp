@@ -188,7 +188,9 @@ TFormSettings::TFormSettings(QWidget* Owner) : QDialog(Owner) {
 
 void TFormSettings::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
-  RunGuarded([this] { FormShow(); });
+  // A restore from the task bar is a spontaneous show: it must not reset what the user typed.
+  if (!Event->spontaneous())
+    RunGuarded([this] { FormShow(); });
 }
 
 void TFormSettings::FormShow() {
