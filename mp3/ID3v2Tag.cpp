@@ -3,6 +3,7 @@
 
 #include "mp3/ErrorReport.h"
 
+#include <algorithm>
 #include <exception>
 
 TID3v2Tag::TID3v2Tag() {
@@ -100,16 +101,19 @@ std::u16string Trimmed(const std::u16string& Value) {
   return Value.substr(First, Last - First);
 }
 
-// A decimal integer with an optional minus sign; 0 when the text is anything else.
+// A decimal integer with an optional sign, any number of leading zeros allowed; 0 when the text
+// is anything else. Values past the year range are only known to be large.
 int64_t IntegerOrZero(const std::u16string& Text) {
-  std::size_t i = Text.size() > 0 && Text[0] == u'-' ? 1 : 0;
-  if (i == Text.size() || Text.size() - i > 10)
+  constexpr int64_t Large = 10000;
+  const bool Signed = !Text.empty() && (Text[0] == u'-' || Text[0] == u'+');
+  const std::size_t First = Signed ? 1 : 0;
+  if (First == Text.size())
     return 0;
   int64_t Value = 0;
-  for (; i < Text.size(); ++i) {
+  for (std::size_t i = First; i < Text.size(); ++i) {
     if (Text[i] < u'0' || Text[i] > u'9')
       return 0;
-    Value = Value * 10 + (Text[i] - u'0');
+    Value = std::min(Value * 10 + (Text[i] - u'0'), Large);
   }
   return Text[0] == u'-' ? -Value : Value;
 }

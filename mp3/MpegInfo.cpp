@@ -247,14 +247,14 @@ bool TMpegInfo::Accept(const TMpegHeader& First, const TXingHeader& Xing, int64_
 
 uint8_t TMpegInfo::LoadFromStream(TStream& Stream) noexcept {
   try {
-    const int64_t Start = Stream.Position();
-    const int64_t Size = Stream.Size();
-    TReadWindow Window(Stream, Start, Size);
-    TLegacyWindow Legacy{Start, std::clamp<int64_t>(Size - Start, 0, LegacyWindow), Size};
-
+    // The last stream is forgotten before the first read: a scan that fails to read found none.
     Valid = false;
     FirstHeaderPosition = -1;
+    const int64_t Start = Stream.Position();
+    const int64_t Size = Stream.Size();
     FileSize = Size;
+    TReadWindow Window(Stream, Start, Size);
+    TLegacyWindow Legacy{Start, std::clamp<int64_t>(Size - Start, 0, LegacyWindow), Size};
 
     int64_t P = Start;
     while (P + 3 < Size) {

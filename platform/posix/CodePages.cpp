@@ -105,9 +105,19 @@ std::u16string CodePageToWide(uint32_t CodePage, std::string_view Bytes) {
   std::size_t InLeft = Bytes.size();
   char* OutPtr = Out.data();
   std::size_t OutLeft = Out.size();
-  const std::size_t Rc = iconv(Cd, &In, &InLeft, &OutPtr, &OutLeft);
-  if (Rc == static_cast<std::size_t>(-1))
-    return {};
+  while (iconv(Cd, &In, &InLeft, &OutPtr, &OutLeft) == static_cast<std::size_t>(-1)) {
+    // A byte the code page leaves undefined, or a sequence cut off at the end, becomes one
+    // replacement character, as the Windows conversion substitutes it, instead of failing the
+    // whole text.
+    if ((errno != EILSEQ && errno != EINVAL) || InLeft == 0 || OutLeft < 2)
+      return {};
+    *OutPtr++ = static_cast<char>(0xFD);
+    *OutPtr++ = static_cast<char>(0xFF);
+    OutLeft -= 2;
+    ++In;
+    --InLeft;
+    iconv(Cd, nullptr, nullptr, nullptr, nullptr);
+  }
   const std::size_t Produced = (Out.size() - OutLeft) / 2;
   std::u16string Result(Produced, u'\0');
   for (std::size_t i = 0; i < Produced; ++i)

@@ -48,6 +48,15 @@ TEST(CharCodeTest, DecodesEightBitTextByTheFramesCodePage) {
     EXPECT_EQ(ReadLatinText(C.Bytes, C.AutoCorrect, C.CodePage), C.Expected) << C.Name;
 }
 
+// One byte that the code page leaves undefined is one unknown character, as the system's own
+// conversion gives it; the rest of the text still reads in that code page.
+TEST(CharCodeTest, UndefinedByteKeepsTheCodePage) {
+  const std::u16string Text = ReadLatinText("\xC0\x98\xC1", true, 1251);
+  ASSERT_EQ(Text.size(), 3u);
+  EXPECT_EQ(Text[0], u'\u0410');
+  EXPECT_EQ(Text[2], u'\u0411');
+}
+
 // Writing always uses the default code page, whatever the frame's code page.
 TEST(CharCodeTest, WritingIgnoresTheCodePage) {
   TID3v2Frame Frame("TIT2", 3);

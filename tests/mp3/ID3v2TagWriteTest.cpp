@@ -30,11 +30,13 @@ TEST(ID3v2TagText, SetYearNormalisesOrRemoves) {
     const char16_t* Input;
     const char16_t* Stored; // empty: the year frame is removed
   };
+  // An integer text in range is kept as typed, sign and leading zeros included.
   const YearCase Cases[] = {
-      {u"0", u""},           {u"-5", u""},       {u"10000", u""},
-      {u"abc", u""},         {u"", u""},         {u"12a", u""},
-      {u"99999999999", u""}, {u" 7 ", u"0007"},  {u"\t42\r\n", u"0042"},
-      {u"2005", u"2005"},    {u"0007", u"0007"}, {u"9999", u"9999"},
+      {u"0", u""},           {u"-5", u""},         {u"10000", u""},
+      {u"abc", u""},         {u"", u""},           {u"12a", u""},
+      {u"99999999999", u""}, {u" 7 ", u"0007"},    {u"\t42\r\n", u"0042"},
+      {u"2005", u"2005"},    {u"0007", u"0007"},   {u"9999", u"9999"},
+      {u"-0", u""},          {u"+2005", u"+2005"}, {u"000000002005", u"000000002005"},
   };
   for (const auto& C : Cases) {
     const std::u16string Input = C.Input;

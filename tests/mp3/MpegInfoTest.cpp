@@ -394,14 +394,20 @@ public:
   std::size_t Read(void*, std::size_t) override { throw EReadError(); }
 };
 
+// A read that fails on the first window still ends the last stream's validity, as a scan that
+// found nothing does; the lengths stay.
 TEST(MpegInfoTest, StreamErrorIsAResultCode) {
   TMpegInfo Info;
-  Info.Duration = 7;
-  Info.FileSize = 99;
-  TFailingStream S(Repeat(Cbr128, 3));
+  ASSERT_EQ(Scan(Info, Repeat(Cbr128, 3)), rcOk);
+  ASSERT_TRUE(Info.Valid);
+  const int32_t Duration = Info.Duration;
+  TFailingStream S(Repeat(Cbr128, 5));
   EXPECT_EQ(Info.LoadFromStream(S), rcReadFailed);
-  EXPECT_EQ(Info.Duration, 7);
-  EXPECT_EQ(Info.FileSize, 99); // failed before the scan began: nothing changed
+  EXPECT_EQ(Info.Duration, Duration);
+  EXPECT_EQ(Info.Bitrate, 128);
+  EXPECT_FALSE(Info.Valid);
+  EXPECT_EQ(Info.FirstHeaderPosition, -1);
+  EXPECT_EQ(Info.FileSize, 5 * 417);
 }
 
 class MpegInfoFileTest : public ::testing::Test {
