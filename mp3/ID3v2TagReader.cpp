@@ -25,6 +25,18 @@ int64_t SummedSyncsafe(const uint8_t* B) {
   return int64_t{B[0]} * (1 << 21) + int64_t{B[1]} * (1 << 14) + int64_t{B[2]} * (1 << 7) + B[3];
 }
 
+// A short read is code 6; any other error is reported and is code 12.
+template <class TRead> uint8_t GuardedRead(TRead&& Read) {
+  try {
+    return Read();
+  } catch (const EReadError&) {
+    return rcStreamRead;
+  } catch (const std::exception& E) {
+    ReportError("Error", E.what());
+    return rcException;
+  }
+}
+
 } // namespace
 
 uint8_t TID3v2Tag::ReadFromFile(const std::u16string& Name) {
@@ -41,14 +53,7 @@ uint8_t TID3v2Tag::ReadFromFile(const std::u16string& Name) {
 }
 
 uint8_t TID3v2Tag::ReadFromStream(TStream& Stream) {
-  try {
-    return ReadFromStreamUnguarded(Stream);
-  } catch (const EReadError&) {
-    return rcStreamRead;
-  } catch (const std::exception& E) {
-    ReportError("Error", E.what());
-    return rcException;
-  }
+  return GuardedRead([&] { return ReadFromStreamUnguarded(Stream); });
 }
 
 uint8_t TID3v2Tag::ReadFromStreamUnguarded(TStream& Stream) {
@@ -66,14 +71,7 @@ uint8_t TID3v2Tag::ReadFromStreamUnguarded(TStream& Stream) {
 }
 
 uint8_t TID3v2Tag::ReadHeader(TStream& Stream) {
-  try {
-    return DecodeHeader(Stream);
-  } catch (const EReadError&) {
-    return rcStreamRead;
-  } catch (const std::exception& E) {
-    ReportError("Error", E.what());
-    return rcException;
-  }
+  return GuardedRead([&] { return DecodeHeader(Stream); });
 }
 
 uint8_t TID3v2Tag::DecodeHeader(TStream& Stream) {
@@ -135,14 +133,7 @@ uint8_t TID3v2Tag::DecodeHeader(TStream& Stream) {
 }
 
 uint8_t TID3v2Tag::ReadFrames(int64_t From, TStream& Stream) {
-  try {
-    return ReadFramesUnguarded(From, Stream);
-  } catch (const EReadError&) {
-    return rcStreamRead;
-  } catch (const std::exception& E) {
-    ReportError("Error", E.what());
-    return rcException;
-  }
+  return GuardedRead([&] { return ReadFramesUnguarded(From, Stream); });
 }
 
 uint8_t TID3v2Tag::ReadFramesUnguarded(int64_t From, TStream& Stream) {
