@@ -1,10 +1,19 @@
 // The real player over Qt Multimedia, on lame-encoded songs, headless.
 
 #include "app/QtMediaPlayer.h"
+#include "app/MainForm.h"
+#include "tests/ui/SongFiles.h"
+#include "tests/ui/UiFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QThread>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +161,33 @@ TEST_F(QtMediaPlayerTest, AFileThatCannotBePlayedRaisesTheServiceTextAndLeavesNo
     EXPECT_THROW(Player.Play(), EMediaPlayerError);
   }
   fs::remove_all(Folder);
+}
+
+// The window with the real player: a song plays, the timer moves the bar, and closing the window
+// while it plays releases the player at once.
+class RealPlaybackWindowTest : public UiTest {};
+
+TEST_F(RealPlaybackWindowTest, PlaysASongAndClosesWhilePlaying) {
+  const fs::path Music = MakeFolder("Music");
+  MakeSong(Music, "1 tide.mp3", "cbr16_8000_mono.mp3",
+           {u"Harbour Lights", u"Low Tide", u"The Paper Boats", u"2003"});
+  SetMediaPlayerFactory(nullptr);
+  CreateWindows();
+  FormMain->DecimalSeparator = ".";
+  FormMain->EDTSourceFolder->setText(QString::fromStdString(Music.string()));
+  FormMain->PGCFolderEdit->setCurrentWidget(FormMain->TSInfo);
+  FormMain->StrGridSongs->setCurrentCell(0, 1);
+  FormMain->SpBTNPlay->click();
+  EXPECT_TRUE(Dialogs.Asked.empty()) << Dialogs.Asked.front().Text;
+  EXPECT_NEAR(FormMain->ProgBarSongLength->maximum(), 7560, 80);
+  EXPECT_EQ(FormMain->LBLActualToMax->text().toStdString(), "0.12");
+  EXPECT_EQ(FormMain->EDTTitle->text().toStdString(), "Low Tide");
+  ASSERT_TRUE(WaitFor([] { return FormMain->ProgBarSongLength->value() >= 900; }, 4000))
+      << "the timer shows the position";
+  QElapsedTimer Clock;
+  Clock.start();
+  DestroyWindows();
+  EXPECT_LT(Clock.elapsed(), 2000);
 }
 
 } // namespace
