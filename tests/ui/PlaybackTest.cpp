@@ -170,6 +170,32 @@ TEST_F(PlaybackTest, TheThreeWaysOfChoosingTheSong) {
   EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(PlaybackTest, TheBoxesShowTheLoadedSongEvenOutsideTheSourceFolder) {
+  // Another source folder; the file list still shows the first folder.
+  const fs::path Elsewhere = MakeFolder("Elsewhere");
+  MakeSong(Elsewhere, "9 elsewhere.mp3", "vbr_22050_stereo.mp3",
+           {u"Far Album", u"Far Title", u"Far Artist", u"2001"});
+  FormMain->EDTSourceFolder->setText(QString::fromStdString(Elsewhere.string()));
+  FormMain->FileList1->setCurrentRow(0);
+  FormMain->FileList1DblClick();
+  EXPECT_EQ(NamePartOf(Player->FileName), "1 first.mp3");
+  EXPECT_EQ(FormMain->PlayingFileName, "1 first.mp3");
+  EXPECT_EQ(Boxes(), "Made Up Album|The Quiet Oaks|First Light");
+  EXPECT_EQ(Label(), "0.05");
+}
+
+TEST_F(PlaybackTest, ARowTheRefillNoLongerHasLoadsNothing) {
+  Select(3);
+  const fs::path Single = MakeFolder("Single");
+  MakeSong(Single, "only.mp3");
+  FormMain->EDTSourceFolder->setText(QString::fromStdString(Single.string()));
+  ASSERT_EQ(FormMain->SelectedRow, 3);
+  FormMain->SpBTNPlay->setEnabled(true);
+  FormMain->SpBTNPlay->click();
+  EXPECT_TRUE(TakeLog().empty());
+  EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(PlaybackTest, SwitchingSongsWhilePlayingClosesTheOldOne) {
   Select(1);
   FormMain->SpBTNPlay->click();
