@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaPlayer>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -117,6 +118,8 @@ TEST_F(QtMediaPlayerTest, PlaysPausesSeeksEndsAndReplays) {
 
   Player.Close();
   EXPECT_EQ(Player.Mode(), TMPModes::mpNotReady);
+  EXPECT_TRUE(Player.Backend().source().isEmpty());
+  EXPECT_EQ(Player.Backend().playbackState(), QMediaPlayer::StoppedState);
   EXPECT_THROW(Player.Play(), EMediaPlayerError);
 }
 
@@ -158,6 +161,7 @@ TEST_F(QtMediaPlayerTest, AFileThatCannotBePlayedRaisesTheServiceTextAndLeavesNo
     }
     EXPECT_LT(Clock.elapsed(), 10000);
     EXPECT_EQ(Player.Mode(), TMPModes::mpNotReady);
+    EXPECT_TRUE(Player.Backend().source().isEmpty()) << "the media service still holds the file";
     EXPECT_THROW(Player.Play(), EMediaPlayerError);
   }
   fs::remove_all(Folder);
