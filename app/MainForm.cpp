@@ -300,12 +300,12 @@ void TFormMain::FileList1ShowFolder(const std::string& Folder) {
   }
   std::sort(Names.begin(), Names.end(), [](const std::string& A, const std::string& B) {
     const auto Lower = [](unsigned char C) { return C >= 'A' && C <= 'Z' ? C + 32 : C; };
-    const bool Less = std::lexicographical_compare(
-        A.begin(), A.end(), B.begin(), B.end(),
-        [&](char X, char Y) { return Lower(X) < Lower(Y); });
-    const bool Greater = std::lexicographical_compare(
-        B.begin(), B.end(), A.begin(), A.end(),
-        [&](char X, char Y) { return Lower(X) < Lower(Y); });
+    const bool Less =
+        std::lexicographical_compare(A.begin(), A.end(), B.begin(), B.end(),
+                                     [&](char X, char Y) { return Lower(X) < Lower(Y); });
+    const bool Greater =
+        std::lexicographical_compare(B.begin(), B.end(), A.begin(), A.end(),
+                                     [&](char X, char Y) { return Lower(X) < Lower(Y); });
     return Less || (!Greater && A < B);
   });
   SetFileList1Items(Names);

@@ -332,9 +332,8 @@ void TFormMain::PrepareSongTable(int DataRows) {
   int Digit = 0;
   for (const QChar C : QStringLiteral("0123456789"))
     Digit = std::max(Digit, Metrics.horizontalAdvance(C));
-  const int Margin = StrGridSongs->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
-                                                         StrGridSongs) + 1;
-  const int Needed =
-      static_cast<int>(QString::number(DataRows).size()) * Digit + 2 * Margin + 1;
+  const int Margin =
+      StrGridSongs->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StrGridSongs) + 1;
+  const int Needed = static_cast<int>(QString::number(DataRows).size()) * Digit + 2 * Margin + 1;
   StrGridSongs->setColumnWidth(0, std::max(SongColumns[0].Width, Needed));
 }

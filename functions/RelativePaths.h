@@ -33,5 +33,4 @@ bool IsAbsoluteFolder(const std::string& Folder);
 // Absolute path lines for songs listed from SourceFolder: the songs as they are when the folder
 // text is absolute, otherwise each song's name in the resolved folder.
 std::vector<std::string> AbsolutePathLines(const std::string& SourceFolder,
-                                           const std::vector<std::string>& Songs,
-                                           TPathStyle Style);
+                                           const std::vector<std::string>& Songs, TPathStyle Style);

@@ -2,6 +2,7 @@
 // Text conversions between UTF-16, UTF-8, the system's 8-bit strings and 8-bit code pages.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ std::string Utf16ToUtf8KeepingBytes(std::u16string_view Text);
 // the round trip (a lone surrogate of another value becomes U+FFFD).
 std::u16string SystemToWide(std::string_view Text);
 std::string WideToSystem(std::u16string_view Text);
+
+// A file name as a std::filesystem path and back, every byte kept (std::filesystem's own
+// conversion from UTF-16 fails on the bytes SystemToWide keeps as lone surrogates).
+std::filesystem::path PathFromWide(std::u16string_view Name);
+std::u16string WideFromPath(const std::filesystem::path& Path);
 
 // Text for display: every byte kept by SystemToWide as U+DC80..U+DCFF (and any other lone
 // surrogate) shown as U+FFFD.

@@ -46,6 +46,13 @@ std::string WideToSystem(std::u16string_view Text) {
   return Utf16ToUtf8KeepingBytes(Text);
 }
 
+std::filesystem::path PathFromWide(std::u16string_view Name) {
+  return std::filesystem::path(WideToSystem(Name));
+}
+std::u16string WideFromPath(const std::filesystem::path& Path) {
+  return SystemToWide(Path.native());
+}
+
 std::u16string TagAnsiToWide(std::string_view Bytes) {
   std::u16string Out(Bytes.size(), u'\0');
   for (std::size_t i = 0; i < Bytes.size(); ++i) {
