@@ -12,12 +12,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -205,6 +208,80 @@ TEST_F(SongTableTest, ADriveThatCannotBeOpenedSaysHallo) {
   FormMain->DriveSelCBB1Change();
   EXPECT_EQ(Dialogs.Asked.size(), 1u);
   EXPECT_EQ(FormMain->DriveRoot, "/");
+}
+
+// A file name that is not valid UTF-8 (Latin-1 on a Linux disk) is its own song everywhere: its
+// row shows its own length and tags, the table and the tab's file list keep its real bytes (and
+// show a replacement character), and the playlist names the file on disk.
+TEST_F(SongTableTest, ANameThatIsNotUtf8KeepsItsBytes) {
+  const fs::path Music = MakeFolder("Music");
+  const std::string Latin1 = "Caf\xE9.mp3";
+  MakeSong(Music, "A.mp3", "cbr128_44100_stereo.mp3", {u"First Album", u"First", u"", u""});
+  MakeSong(Music, "Latin.mp3", "cbr16_8000_mono.mp3", {u"Second Album", u"Caf\u00e9", u"", u""});
+  fs::rename(Music / "Latin.mp3", Music.string() + "/" + Latin1);
+  const fs::path Lists = MakeFolder("Lists");
+  const fs::path Before = fs::current_path();
+  fs::current_path(Music);
+  CreateWindows();
+  fs::current_path(Before);
+  FormMain->DecimalSeparator = ".";
+
+  SetSource(Music.string());
+  ASSERT_EQ(FormMain->SongList.size(), 2u);
+  EXPECT_EQ(FormMain->SongList[1], Music.string() + "/" + Latin1);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1|A.mp3|0.05|First Album|First||",
+                                              "2|" + Latin1 + "|0.12|Second Album|Caf\xC3\xA9||"}));
+  EXPECT_EQ(FormMain->StrGridSongs->item(1, 1)->text(), QString::fromUtf8("Caf\uFFFD.mp3"));
+
+  // The tab's file list, filled at start from the working folder.
+  EXPECT_EQ(FileListItems(), (std::vector<std::string>{"A.mp3", Latin1}));
+  EXPECT_EQ(FormMain->FileList1->item(1)->text(), QString::fromUtf8("Caf\uFFFD.mp3"));
+
+  FormMain->EDTDestinationFolder->setText(QString::fromStdString(Lists.string()));
+  Dialogs.Answers.push_back({TModalResult::mrOk, "list"});
+  FormMain->BitBtnSave->click();
+  std::ifstream In(Lists / "list.m3u", std::ios::binary);
+  const std::string Text{std::istreambuf_iterator<char>(In), {}};
+  EXPECT_EQ(Text, "#EXTM3U\r\n#EXTINF:3,First\r\n" + (Music / "A.mp3").string() +
+                      "\r\n#EXTINF:7,Caf\xC3\xA9\r\n" + Music.string() + "/" + Latin1 + "\r\n");
+}
+
+// Row numbers stay readable however many songs there are: the "#" column is never elided, and
+// it is widened only as far as the largest number needs.
+TEST_F(SongTableTest, RowNumbersAreNeverElided) {
+  const fs::path Music = MakeFolder("Music");
+  CreateWindows();
+  QTableWidget* Grid = FormMain->StrGridSongs;
+  const int Margin = Grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid) + 1;
+  const QFontMetrics Metrics(Grid->font());
+  int Songs = 0;
+  for (const int Count : {9, 10, 120, 3}) {
+    for (; Songs < Count; ++Songs) {
+      char Name[16];
+      std::snprintf(Name, sizeof Name, "%04d.mp3", Songs);
+      std::ofstream(Music / Name) << "x";
+    }
+    for (; Songs > Count; --Songs) {
+      char Name[16];
+      std::snprintf(Name, sizeof Name, "%04d.mp3", Songs - 1);
+      fs::remove(Music / Name);
+    }
+    SetSource("");
+    SetSource(Music.string());
+    ASSERT_EQ(Grid->rowCount(), Count);
+    for (int Row = 0; Row < Count; ++Row) {
+      Grid->scrollToItem(Grid->item(Row, 0));
+      const int Room = Grid->visualRect(Grid->model()->index(Row, 0)).width() - 2 * Margin;
+      const QString Number = Grid->item(Row, 0)->text();
+      ASSERT_EQ(Number, QString::number(Row + 1));
+      EXPECT_LE(Metrics.horizontalAdvance(Number), Room) << Count << " songs, row " << Row + 1;
+    }
+    const int Widest = Metrics.horizontalAdvance(QString::number(Count));
+    EXPECT_LE(Grid->columnWidth(0),
+              std::max(20, Widest + 2 * Margin + 1 + Metrics.averageCharWidth()))
+        << Count << " songs";
+  }
+  EXPECT_EQ(Grid->columnWidth(0), 20);
 }
 
 } // namespace
