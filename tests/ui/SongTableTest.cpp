@@ -49,9 +49,9 @@ protected:
 TEST_F(SongTableTest, TypingAFolderShowsItsSongsWithLengthsAndTags) {
   const fs::path Music = MakeFolder("Music");
   MakeSong(Music, "b - Blue.mp3", "vbr_22050_stereo.mp3",
-           {u"Kind of Blue", u"Blue in Green", u"Miles Davis", u"1959"});
-  MakeSong(Music, "A - So What.mp3", "cbr128_44100_stereo.mp3",
-           {u"Kind of Blue", u"So What", u"Miles Davis", u""});
+           {u"Harbour Lights", u"Green Tide", u"Ada Brandt", u"1959"});
+  MakeSong(Music, "A - Paper Boats.mp3", "cbr128_44100_stereo.mp3",
+           {u"Harbour Lights", u"Paper Boats", u"Ada Brandt", u""});
   MakeSong(Music, "c - untagged.mp3", "vbr_44100_stereo.mp3");
   std::ofstream(Music / "cover.jpg") << "x";
   CreateWindows();
@@ -60,13 +60,13 @@ TEST_F(SongTableTest, TypingAFolderShowsItsSongsWithLengthsAndTags) {
   // Every character rescans; the intermediate texts find nothing and cost nothing.
   QTest::keyClicks(FormMain->EDTSourceFolder, QString::fromStdString(Music.string()));
   const std::vector<std::string> Expected = {
-      "1|A - So What.mp3|0,05|Kind of Blue|So What|Miles Davis|",
-      "2|b - Blue.mp3|0,10|Kind of Blue|Blue in Green|Miles Davis|1959",
+      "1|A - Paper Boats.mp3|0,05|Harbour Lights|Paper Boats|Ada Brandt|",
+      "2|b - Blue.mp3|0,10|Harbour Lights|Green Tide|Ada Brandt|1959",
       "3|c - untagged.mp3|0,07||||",
   };
   EXPECT_EQ(Rows(), Expected);
   const std::vector<std::string> Songs = FormMain->SongList;
-  EXPECT_EQ(Songs.front(), (Music / "A - So What.mp3").string());
+  EXPECT_EQ(Songs.front(), (Music / "A - Paper Boats.mp3").string());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor stays";
   EXPECT_EQ(FormMain->EDTDestinationFolder->text().toStdString(), Music.string());
   EXPECT_TRUE(FormMain->BitBtnSave->isEnabled());
