@@ -225,6 +225,9 @@ QWidget* TFormMain::BuildTreePage() {
   DirList1 = Named<QTreeView>("DirList1", TSTree);
   DirList1->setModel(Folders);
   DirList1->setHeaderHidden(true);
+  // Folders in name order; the model keeps the order it read them in unless asked.
+  DirList1->setSortingEnabled(true);
+  DirList1->sortByColumn(0, Qt::AscendingOrder);
   for (int Column = 1; Column < Folders->columnCount(); ++Column)
     DirList1->hideColumn(Column);
   DirList1->setMinimumWidth(200);
