@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStorageInfo>
 #include <QStyle>
@@ -256,6 +257,10 @@ QWidget* TFormMain::BuildTreePage() {
           [this](const QModelIndex& I) { RunGuarded([this, I] { RefreshTreeFolder(I); }); });
   connect(Folders, &QFileSystemModel::directoryLoaded, this,
           [this](const QString& Path) { TreeFolderLoaded(Path); });
+  // Once the user moves around in the tree, loading folders no longer scrolls it.
+  connect(DirList1->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this] { PendingTreeFolder.clear(); });
+  connect(DirList1, &QTreeView::collapsed, this, [this] { PendingTreeFolder.clear(); });
   connect(FileList1, &QListWidget::itemClicked, this, Guarded([this] { FileList1Click(); }));
   connect(FileList1, &QListWidget::itemDoubleClicked, this,
           Guarded([this] { FileList1DblClick(); }));
