@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -275,6 +276,12 @@ TEST_F(SongTableTest, RowNumbersAreNeverElided) {
       const QString Number = Grid->item(Row, 0)->text();
       ASSERT_EQ(Number, QString::number(Row + 1));
       EXPECT_LE(Metrics.horizontalAdvance(Number), Room) << Count << " songs, row " << Row + 1;
+    }
+    if (Count == 120) {
+      FormMain->PGCFolderEdit->setCurrentWidget(FormMain->TSInfo);
+      Grid->scrollToBottom();
+      QApplication::processEvents();
+      SaveScreenshot(FormMain, "row-numbers.png");
     }
     const int Widest = Metrics.horizontalAdvance(QString::number(Count));
     EXPECT_LE(Grid->columnWidth(0),
