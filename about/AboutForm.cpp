@@ -157,7 +157,10 @@ void TFormAbout::ShowAbout(const std::string& Version, const std::u16string& Pro
   Form->LoadLogo(ProgramDir + u"images" + platform::PathSeparator + u"brisol_97.jpg");
   Form->MemoThirdParty->setPlainText(
       QString::fromStdString(ThirdPartyText()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-  Form->MemoThirdParty->setEnabled(false);
+  // Read-only but enabled: a disabled box disables its scroll bar, and the last lines could not
+  // be read. It takes focus only from a click, so Tab still leads to "OK".
+  Form->MemoThirdParty->setReadOnly(true);
+  Form->MemoThirdParty->setFocusPolicy(Qt::ClickFocus);
   Form->exec();
 }
 

@@ -111,7 +111,12 @@ TFormMain::~TFormMain() = default;
 std::string TFormMain::Cell(int ACol, int ARow) const {
   const QTableWidgetItem* Item =
       ARow == 0 ? StrGridSongs->horizontalHeaderItem(ACol) : StrGridSongs->item(ARow - 1, ACol);
-  return Item != nullptr ? Item->text().toStdString() : std::string();
+  if (Item == nullptr)
+    return {};
+  // A file name keeps its real bytes beside the text shown.
+  if (const QVariant Bytes = Item->data(RealNameRole); Bytes.isValid())
+    return Bytes.toByteArray().toStdString();
+  return Item->text().toStdString();
 }
 
 // ---- Menu commands
@@ -203,18 +208,8 @@ void TFormMain::SpBTNDestinationFolderClick() {
   EDTDestinationFolder->setText(Q(DestinationFolder));
 }
 
-void TFormMain::ShowFolderInTree(const std::string& Folder) {
-  Folders->setRootPath(Q(DriveRoot));
-  DirList1->setRootIndex(Folders->index(Q(DriveRoot)));
-  const QModelIndex Index = Folders->index(Q(Folder));
-  if (Index.isValid()) {
-    DirList1->setCurrentIndex(Index);
-    DirList1->expand(Index);
-    DirList1->scrollTo(Index, QAbstractItemView::PositionAtCenter);
-  }
-}
-
 void TFormMain::DriveSelCBB1Change() {
+  PendingTreeFolder.clear();
   DriveRoot = DriveSelCBB1->currentData().toString().toStdString();
   // A volume that went away or cannot be read cannot be opened.
   if (!platform::DirectoryExists(platform::SystemToWide(DriveRoot)) ||
@@ -225,29 +220,24 @@ void TFormMain::DriveSelCBB1Change() {
   ShowFolderInTree(DriveRoot);
 }
 
-void TFormMain::FileList1ShowFolder(const std::string& Folder) {
-  FileListFolder = Folder;
-  // Files, hidden ones too; no fifos or devices, which the player must never open.
-  const QStringList Names =
-      QDir(Q(Folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-  FileList1->clear();
-  FileList1->addItems(Names);
-}
-
 std::vector<std::string> TFormMain::FileList1Items() const {
   std::vector<std::string> Items;
   for (int i = 0; i < FileList1->count(); ++i)
-    Items.push_back(FileList1->item(i)->text().toStdString());
+    Items.push_back(FileList1->item(i)->data(RealNameRole).toByteArray().toStdString());
   return Items;
 }
 
 void TFormMain::SetFileList1Items(const std::vector<std::string>& Items) {
   FileList1->clear();
-  for (const std::string& Item : Items)
-    FileList1->addItem(Q(Item));
+  for (const std::string& Item : Items) {
+    auto* Entry = new QListWidgetItem(Q(Item), FileList1);
+    Entry->setData(RealNameRole, QByteArray::fromStdString(Item));
+  }
 }
 
 void TFormMain::DirList1Click() {
+  PendingTreeFolder.clear();
+  RefreshTreeFolder(DirList1->currentIndex());
   TreeFolder = QDir::toNativeSeparators(Folders->filePath(DirList1->currentIndex())).toStdString();
   FileList1ShowFolder(TreeFolder);
   EDTSourceFolder->setText(Q(FileListFolder));
@@ -268,7 +258,7 @@ void TFormMain::FileList1DblClick() {
     std::string Folder = FileListFolder;
     if (!Folder.empty() && Folder.back() != Separator())
       Folder += Separator();
-    TreeFileName = Folder + Item->text().toStdString();
+    TreeFileName = Folder + Item->data(RealNameRole).toByteArray().toStdString();
   }
   SpBTNPlayClick(true);
 }
@@ -299,6 +289,7 @@ void TFormMain::FillSongTable(const std::vector<std::string>& Songs) {
                                    platform::WideToSystem(ID3Tag->GetYear())};
     for (int Column = 0; Column < 7; ++Column)
       StrGridSongs->setItem(Row - 1, Column, new QTableWidgetItem(Q(Values[Column])));
+    StrGridSongs->item(Row - 1, 1)->setData(RealNameRole, QByteArray::fromStdString(Values[1]));
   }
   StrGridSongs->setUpdatesEnabled(true);
 }
@@ -319,10 +310,19 @@ void TFormMain::BitBtnSaveClick() {
   }
   switch (CreatePlaylist()) {
   case TPlaylistOutcome::poCreated:
-    ShowMessage("Playlist created...");
+    if (SongsLeftOut == 0)
+      ShowMessage("Playlist created...");
+    else
+      ShowMessage("Playlist created...\r\n" + std::to_string(SongsLeftOut) +
+                  (SongsLeftOut == 1 ? " song was" : " songs were") +
+                  " left out: a line break in the file's path cannot be written into a "
+                  "playlist line.");
     break;
   case TPlaylistOutcome::poFailed:
-    ShowMessage("There are an error occurred,\r\nplease try again.");
+    // The system's reason on a third line tells the user what to change (a "/" in the title, a
+    // title too long for a file name).
+    ShowMessage("There are an error occurred,\r\nplease try again." +
+                (PlaylistError.empty() ? std::string() : "\r\n" + PlaylistError));
     break;
   case TPlaylistOutcome::poCancelled:
     break;
@@ -330,6 +330,8 @@ void TFormMain::BitBtnSaveClick() {
 }
 
 TPlaylistOutcome TFormMain::CreatePlaylist() {
+  SongsLeftOut = 0;
+  PlaylistError.clear();
   try {
     // 1. The file name: the stored title, or one typed now.
     std::string Name;
@@ -354,12 +356,20 @@ TPlaylistOutcome TFormMain::CreatePlaylist() {
     SharedFunctions->CreateEmptyFile(Name, File);
     File.Append();
     // 4.
-    if (Settings->RelativePaths == 0)
-      SharedFunctions->WritePlaylist(File, SongList, *MpegInfo, *ID3Tag);
+    // Songs listed from a source text that is not absolute (empty: the working folder) are
+    // written with the folder it names, so every line leads to its song.
+    if (Settings->RelativePaths == 0 && IsAbsoluteFolder(SourceFolder))
+      SongsLeftOut = SharedFunctions->WritePlaylist(File, SongList, *MpegInfo, *ID3Tag);
     else
-      SharedFunctions->WritePlaylistWithPaths(File, SongList, *MpegInfo, *ID3Tag,
-                                              BuildRelativePaths(SongList));
+      SongsLeftOut = SharedFunctions->WritePlaylistWithPaths(
+          File, SongList, *MpegInfo, *ID3Tag,
+          Settings->RelativePaths == 0
+              ? AbsolutePathLines(SourceFolder, SongList, NativePathStyle())
+              : BuildRelativePaths(SongList));
     return TPlaylistOutcome::poCreated;
+  } catch (const EInOutError& E) {
+    PlaylistError = E.what();
+    return TPlaylistOutcome::poFailed;
   } catch (...) {
     return TPlaylistOutcome::poFailed;
   }
@@ -372,17 +382,9 @@ TFormMain::BuildRelativePaths(const std::vector<std::string>& Songs) const {
   if (NativePathStyle() == TPathStyle::psLinux) {
     // A player resolves a relative line from the folder the playlist really lies in: through a
     // link or a "..", the typed text may name another place. The real folders give lines that
-    // always lead to the song.
-    const auto Real = [](std::string& Folder) {
-      if (Folder.empty() || Folder.front() != '/')
-        return; // not absolute: the lines stay absolute
-      std::error_code Error;
-      const auto Path = std::filesystem::canonical(std::filesystem::path(Folder), Error);
-      if (!Error)
-        Folder = Path.string();
-    };
-    Real(Source);
-    Real(Destination);
+    // always lead to the song; an empty or relative text names a folder from the working folder.
+    Source = ResolvedFolder(Source);
+    Destination = ResolvedFolder(Destination);
   }
   return RelativePathLines(Source, Destination, Songs, NativePathStyle());
 }

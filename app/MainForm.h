@@ -3,6 +3,7 @@
 // middle, the player and the tag boxes below, "&Save" at the bottom.
 
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 
 #include <memory>
 #include <string>
@@ -165,9 +166,22 @@ private:
   std::string SongListFile(int Row) const;
   std::string FileList1SelectedFile() const;
   void LoadAndStart(const std::string& File);
+  void SelectPendingTreeFolder();
+  void TreeFolderLoaded(const QString& Path);
+  void TreeCurrentChanged();
+  void TreeClicked(const QModelIndex& Index);
+  void RefreshTreeFolder(const QModelIndex& Index);
+
+  // The real bytes of a file name beside the text shown (which may not be valid UTF-8).
+  static constexpr int RealNameRole = Qt::UserRole + 1;
 
   QFileSystemModel* Folders = nullptr;
   std::string FileListFolder;
+  QString PendingTreeFolder; // to select in the tree once the model has loaded it
+  bool SelectingInTree = false;
+  QPersistentModelIndex HandledOnPress;
+  std::size_t SongsLeftOut = 0; // by the last "&Save": paths no playlist line can hold
+  std::string PlaylistError;    // the last failed "&Save"'s reason
 };
 
 // The program's main window; closing it ends the program.

@@ -15,11 +15,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStorageInfo>
 #include <QStyle>
@@ -218,11 +220,15 @@ QWidget* TFormMain::BuildTreePage() {
   DriveSelCBB1->setCurrentIndex(std::max(0, DriveSelCBB1->findData(Q(DriveRoot))));
 
   Folders = new QFileSystemModel(this);
+  Folders->setOption(QFileSystemModel::DontWatchForChanges);
   Folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   Folders->setReadOnly(true);
   DirList1 = Named<QTreeView>("DirList1", TSTree);
   DirList1->setModel(Folders);
   DirList1->setHeaderHidden(true);
+  // Folders in name order; the model keeps the order it read them in unless asked.
+  DirList1->setSortingEnabled(true);
+  DirList1->sortByColumn(0, Qt::AscendingOrder);
   for (int Column = 1; Column < Folders->columnCount(); ++Column)
     DirList1->hideColumn(Column);
   DirList1->setMinimumWidth(200);
@@ -243,7 +249,18 @@ QWidget* TFormMain::BuildTreePage() {
   FileList1ShowFolder(Current.toStdString());
 
   connect(DriveSelCBB1, &QComboBox::activated, this, Guarded([this] { DriveSelCBB1Change(); }));
-  connect(DirList1, &QTreeView::clicked, this, Guarded([this] { DirList1Click(); }));
+  // A folder picked with the keyboard acts as a click does.
+  connect(DirList1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { TreeCurrentChanged(); });
+  connect(DirList1, &QTreeView::clicked, this, [this](const QModelIndex& I) { TreeClicked(I); });
+  connect(DirList1, &QTreeView::expanded, this,
+          [this](const QModelIndex& I) { RunGuarded([this, I] { RefreshTreeFolder(I); }); });
+  connect(Folders, &QFileSystemModel::directoryLoaded, this,
+          [this](const QString& Path) { TreeFolderLoaded(Path); });
+  // Once the user moves around in the tree, loading folders no longer scrolls it.
+  connect(DirList1->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this] { PendingTreeFolder.clear(); });
+  connect(DirList1, &QTreeView::collapsed, this, [this] { PendingTreeFolder.clear(); });
   connect(FileList1, &QListWidget::itemClicked, this, Guarded([this] { FileList1Click(); }));
   connect(FileList1, &QListWidget::itemDoubleClicked, this,
           Guarded([this] { FileList1DblClick(); }));
@@ -327,4 +344,14 @@ void TFormMain::PrepareSongTable(int DataRows) {
         Column, new QTableWidgetItem(QString::fromLatin1(SongColumns[Column].Heading)));
     StrGridSongs->setColumnWidth(Column, SongColumns[Column].Width);
   }
+  // Row numbers are never elided: the "#" column grows as far as the largest number needs (its
+  // digits, the style's text margins, the grid line).
+  const QFontMetrics Metrics(StrGridSongs->font());
+  int Digit = 0;
+  for (const QChar C : QStringLiteral("0123456789"))
+    Digit = std::max(Digit, Metrics.horizontalAdvance(C));
+  const int Margin =
+      StrGridSongs->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StrGridSongs) + 1;
+  const int Needed = static_cast<int>(QString::number(DataRows).size()) * Digit + 2 * Margin + 1;
+  StrGridSongs->setColumnWidth(0, std::max(SongColumns[0].Width, Needed));
 }

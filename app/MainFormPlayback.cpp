@@ -67,7 +67,7 @@ std::string TFormMain::FileList1SelectedFile() const {
   std::string Folder = FileList1Folder();
   if (!Folder.empty() && Folder.back() != Separator())
     Folder += Separator();
-  return Folder + Item->text().toStdString();
+  return Folder + Item->data(RealNameRole).toByteArray().toStdString();
 }
 
 void TFormMain::LoadAndStart(const std::string& File) {

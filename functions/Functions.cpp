@@ -23,13 +23,14 @@ void TFunctions::CreateEmptyFile(const std::string& FileName, TTextFile& File) c
   CreateEmptyPlaylistFile(FileName, File);
 }
 
-void TFunctions::WritePlaylist(TTextFile& File, const std::vector<std::string>& Songs,
-                               TMpegInfo& MpegInfo, TID3v2Tag& Tag) const {
-  WritePlaylistLines(File, Songs, MpegInfo, Tag, nullptr);
+std::size_t TFunctions::WritePlaylist(TTextFile& File, const std::vector<std::string>& Songs,
+                                      TMpegInfo& MpegInfo, TID3v2Tag& Tag) const {
+  return WritePlaylistLines(File, Songs, MpegInfo, Tag, nullptr);
 }
 
-void TFunctions::WritePlaylistWithPaths(TTextFile& File, const std::vector<std::string>& Songs,
-                                        TMpegInfo& MpegInfo, TID3v2Tag& Tag,
-                                        const std::vector<std::string>& Paths) const {
-  WritePlaylistLines(File, Songs, MpegInfo, Tag, &Paths);
+std::size_t TFunctions::WritePlaylistWithPaths(TTextFile& File,
+                                               const std::vector<std::string>& Songs,
+                                               TMpegInfo& MpegInfo, TID3v2Tag& Tag,
+                                               const std::vector<std::string>& Paths) const {
+  return WritePlaylistLines(File, Songs, MpegInfo, Tag, &Paths);
 }

@@ -24,12 +24,13 @@ public:
   // Binds File to FileName and creates the file empty, cutting an existing one.
   void CreateEmptyFile(const std::string& FileName, TTextFile& File) const;
   // Into the open File: "#EXTM3U", then per song its "#EXTINF:" line and its path; closes File.
-  void WritePlaylist(TTextFile& File, const std::vector<std::string>& Songs, TMpegInfo& MpegInfo,
-                     TID3v2Tag& Tag) const;
+  // Returns the number of songs left out because their path cannot be one line.
+  std::size_t WritePlaylist(TTextFile& File, const std::vector<std::string>& Songs,
+                            TMpegInfo& MpegInfo, TID3v2Tag& Tag) const;
   // The same with Paths[i] as the path line of Songs[i].
-  void WritePlaylistWithPaths(TTextFile& File, const std::vector<std::string>& Songs,
-                              TMpegInfo& MpegInfo, TID3v2Tag& Tag,
-                              const std::vector<std::string>& Paths) const;
+  std::size_t WritePlaylistWithPaths(TTextFile& File, const std::vector<std::string>& Songs,
+                                     TMpegInfo& MpegInfo, TID3v2Tag& Tag,
+                                     const std::vector<std::string>& Paths) const;
 };
 
 // Created before any window, freed after the last one.

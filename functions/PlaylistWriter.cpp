@@ -1,7 +1,31 @@
 #include "functions/PlaylistWriter.h"
 
+#include "functions/RelativePaths.h"
 #include "mp3/Mp3Metadata.h"
 #include "platform/Text.h"
+
+namespace {
+
+// A title on one line: a line break would start a line that players read as another song.
+std::u16string OneLineTitle(std::u16string Title) {
+  for (char16_t& C : Title)
+    if (C < 0x20 || (C >= 0x7F && C <= 0x9F))
+      C = u' ';
+  return Title;
+}
+
+} // namespace
+
+bool CanBePathLine(const std::string& Path) {
+  return Path.find_first_of("\r\n") == std::string::npos;
+}
+
+std::string PathLine(const std::string& Path) {
+  // A line that begins with "#" is a comment to players.
+  if (!Path.empty() && Path.front() == '#')
+    return NativePathStyle() == TPathStyle::psWindows ? ".\\" + Path : "./" + Path;
+  return Path;
+}
 
 void CreateEmptyPlaylistFile(const std::string& FileName, TTextFile& File) {
   File.Assign(FileName);
@@ -9,22 +33,30 @@ void CreateEmptyPlaylistFile(const std::string& FileName, TTextFile& File) {
   File.Close();
 }
 
-void WritePlaylistLines(TTextFile& File, const std::vector<std::string>& Songs, TMpegInfo& MpegInfo,
-                        TID3v2Tag& Tag, const std::vector<std::string>* PathLines) {
+std::size_t WritePlaylistLines(TTextFile& File, const std::vector<std::string>& Songs,
+                               TMpegInfo& MpegInfo, TID3v2Tag& Tag,
+                               const std::vector<std::string>* PathLines) {
   if (PathLines != nullptr && PathLines->size() < Songs.size())
     throw EInOutError("Fewer path lines than songs");
   File.WriteLine("#EXTM3U");
   std::string Line;
+  std::size_t LeftOut = 0;
   for (std::size_t i = 0; i < Songs.size(); ++i) {
+    const std::string& Path = PathLines != nullptr ? (*PathLines)[i] : Songs[i];
+    if (!CanBePathLine(Path)) {
+      ++LeftOut;
+      continue;
+    }
     const std::u16string Song = platform::SystemToWide(Songs[i]);
     MpegInfo.LoadFromFile(Song);
     Tag.ReadFromFile(Song);
     Line = "#EXTINF:";
     Line += std::to_string(MpegInfo.Duration);
     Line += ',';
-    Line += platform::WideToSystem(Tag.GetTitle());
+    Line += platform::WideToSystem(OneLineTitle(Tag.GetTitle()));
     File.WriteLine(Line);
-    File.WriteLine(PathLines != nullptr ? (*PathLines)[i] : Songs[i]);
+    File.WriteLine(PathLine(Path));
   }
   File.Close();
+  return LeftOut;
 }

@@ -15,7 +15,15 @@ void CreateEmptyPlaylistFile(const std::string& FileName, TTextFile& File);
 
 // Writes the playlist into the open File and closes it. Songs name the files whose length and
 // title are read; PathLines (when given, at least as many as Songs) replace them on the path
-// lines. The reader and the tag keep the last song's data. Raises EInOutError; lines already
-// written stay.
-void WritePlaylistLines(TTextFile& File, const std::vector<std::string>& Songs, TMpegInfo& MpegInfo,
-                        TID3v2Tag& Tag, const std::vector<std::string>* PathLines);
+// lines. Every control character of a title is written as a space; a song whose path line
+// cannot be one line is left out. Returns the number of songs left out. The reader and the tag
+// keep the last song's data. Raises EInOutError; lines already written stay.
+std::size_t WritePlaylistLines(TTextFile& File, const std::vector<std::string>& Songs,
+                               TMpegInfo& MpegInfo, TID3v2Tag& Tag,
+                               const std::vector<std::string>* PathLines);
+
+// False for a path that holds a line break: no playlist line can hold it.
+bool CanBePathLine(const std::string& Path);
+// The path as a playlist line: one that would begin with "#" (a comment to players) gets the
+// current folder ("./") before it.
+std::string PathLine(const std::string& Path);

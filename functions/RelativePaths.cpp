@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -101,5 +103,37 @@ std::vector<std::string> RelativePathLines(const std::string& SourceFolder,
   Lines.reserve(Songs.size());
   for (const std::string& Song : Songs)
     Lines.push_back(Prefix + FileNamePart(Song, Style));
+  return Lines;
+}
+
+bool IsAbsoluteFolder(const std::string& Folder) {
+  return !Folder.empty() && std::filesystem::path(Folder).is_absolute();
+}
+
+std::string ResolvedFolder(const std::string& Folder) {
+  namespace fs = std::filesystem;
+  std::error_code Error;
+  fs::path Path = Folder.empty() ? fs::current_path(Error) : fs::absolute(fs::path(Folder), Error);
+  if (Error)
+    return Folder;
+  if (const fs::path Real = fs::canonical(Path, Error); !Error)
+    Path = Real;
+  std::string Text = Path.string();
+  const char Sep = static_cast<char>(fs::path::preferred_separator);
+  while (Text.size() > 1 && Text.back() == Sep && Path.root_path().string() != Text)
+    Text.pop_back();
+  return Text;
+}
+
+std::vector<std::string> AbsolutePathLines(const std::string& SourceFolder,
+                                           const std::vector<std::string>& Songs,
+                                           TPathStyle Style) {
+  if (IsAbsoluteFolder(SourceFolder))
+    return Songs;
+  const std::string Folder = WithTrailingSeparator(ResolvedFolder(SourceFolder), Separator(Style));
+  std::vector<std::string> Lines;
+  Lines.reserve(Songs.size());
+  for (const std::string& Song : Songs)
+    Lines.push_back(Folder + FileNamePart(Song, Style));
   return Lines;
 }

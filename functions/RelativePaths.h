@@ -21,3 +21,16 @@ std::string FileNamePart(const std::string& Path, TPathStyle Style);
 std::vector<std::string> RelativePathLines(const std::string& SourceFolder,
                                            const std::string& DestinationFolder,
                                            const std::vector<std::string>& Songs, TPathStyle Style);
+
+// A folder text as the folder it names, from the root: an empty text is the working folder (an
+// empty source lists the working folder's songs), a relative text is read from the working
+// folder. An existing folder comes back as its real path (links and ".." resolved, as a player
+// resolves a relative line from the folder a playlist really lies in), without a trailing
+// separator except at the root.
+std::string ResolvedFolder(const std::string& Folder);
+bool IsAbsoluteFolder(const std::string& Folder);
+
+// Absolute path lines for songs listed from SourceFolder: the songs as they are when the folder
+// text is absolute, otherwise each song's name in the resolved folder.
+std::vector<std::string> AbsolutePathLines(const std::string& SourceFolder,
+                                           const std::vector<std::string>& Songs, TPathStyle Style);

@@ -67,7 +67,12 @@ void TTextFile::Close() {
 
 void TTextFile::Fail(const char* What, const std::exception* Cause) {
   std::string Text = std::string(What) + " \"" + Name + "\"";
-  if (Cause != nullptr)
-    Text += std::string(": ") + Cause->what();
+  if (Cause != nullptr) {
+    // The stream's text ends with the system's reason ("...: File name too long"); the name is
+    // already said.
+    const std::string Reason = Cause->what();
+    const auto Colon = Reason.rfind(": ");
+    Text += ": " + (Colon == std::string::npos ? Reason : Reason.substr(Colon + 2));
+  }
   throw EInOutError(Text);
 }

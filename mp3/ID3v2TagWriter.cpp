@@ -8,6 +8,7 @@
 #include "mp3/TempFiles.h"
 #include "platform/FileStream.h"
 #include "platform/FileSystem.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -43,9 +44,9 @@ public:
 std::u16string RealFileName(const std::u16string& Name) {
   std::error_code Error;
   try {
-    const auto Real = std::filesystem::canonical(std::filesystem::path(Name), Error);
+    const auto Real = std::filesystem::canonical(platform::PathFromWide(Name), Error);
     if (!Error)
-      return Real.u16string();
+      return platform::WideFromPath(Real);
   } catch (const std::exception&) {
   }
   return Name;

@@ -2,6 +2,7 @@
 
 #include "mp3/ID3v2Tag.h"
 #include "platform/FileSystem.h"
+#include "platform/Text.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +37,7 @@ std::u16string ShortBaseName(const std::u16string& Name) {
 bool NameTaken(const std::u16string& Name) {
   std::error_code Error;
   try {
-    const auto Status = std::filesystem::symlink_status(std::filesystem::path(Name), Error);
+    const auto Status = std::filesystem::symlink_status(platform::PathFromWide(Name), Error);
     // An error other than "not found" (say, a folder we may not search) counts as taken, so
     // that nothing is ever created over it.
     if (Error)

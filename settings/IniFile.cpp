@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -73,6 +75,29 @@ std::string EncodeValue(const std::string& Value) {
   const bool Blank =
       Value.front() == ' ' || Value.front() == '\t' || Value.back() == ' ' || Value.back() == '\t';
   return Blank || Quoted(Value) ? '"' + Value + '"' : Value;
+}
+
+// The file a write replaces: the end of a chain of symbolic links, so that a link stays a link
+// and its target gets the new text. Nothing when the chain does not end.
+std::optional<std::u16string> WriteTarget(const std::u16string& Path) {
+  namespace fs = std::filesystem;
+#ifdef _WIN32
+  fs::path Current(Path);
+#else
+  fs::path Current(platform::WideToSystem(Path));
+#endif
+  std::error_code Error;
+  for (int Hops = 0; fs::is_symlink(Current, Error); ++Hops) {
+    const fs::path Link = fs::read_symlink(Current, Error);
+    if (Error || Hops == 40)
+      return std::nullopt;
+    Current = Link.is_absolute() ? Link : Current.parent_path() / Link;
+  }
+#ifdef _WIN32
+  return Current.u16string();
+#else
+  return platform::SystemToWide(Current.string());
+#endif
 }
 
 } // namespace
@@ -204,10 +229,14 @@ void TIniFile::WriteBool(const std::string& Section, const std::string& Key, boo
 }
 
 void TIniFile::ReplaceWith(const std::string& Content) const {
+  const std::optional<std::u16string> Found = WriteTarget(Path);
+  if (!Found)
+    WriteFailed();
+  const std::u16string& Target = *Found;
   std::u16string Temp;
   for (int Attempt = 0; Attempt < 100 && Temp.empty(); ++Attempt) {
     const std::u16string Candidate =
-        Path + u".new" + platform::Utf8ToUtf16(std::to_string(Attempt));
+        Target + u".new" + platform::Utf8ToUtf16(std::to_string(Attempt));
     if (!platform::FileExists(Candidate) && !platform::DirectoryExists(Candidate))
       Temp = Candidate;
   }
@@ -229,9 +258,9 @@ void TIniFile::ReplaceWith(const std::string& Content) const {
       platform::DeleteFile(Temp);
     WriteFailed();
   }
-  if (platform::FileExists(Path))
-    platform::CopyPermissions(Path, Temp);
-  if (!platform::ReplaceFile(Temp, Path)) {
+  if (platform::FileExists(Target))
+    platform::CopyPermissions(Target, Temp);
+  if (!platform::ReplaceFile(Temp, Target)) {
     platform::DeleteFile(Temp);
     WriteFailed();
   }

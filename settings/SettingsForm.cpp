@@ -293,11 +293,14 @@ void TFormSettings::BitBtnSaveClick() {
           "You don't have enter a playlisttitle.\r\nPlease enter a title or you where ever ask "
           "before saving",
           Title);
-      if (Answer == TModalResult::mrIgnore) {
-        Settings->PlaylistTitleFollowing = 0;
-      } else {
+      // Only OK with a title stores it. Ignore, Escape, the close box and an empty title all
+      // leave the playlists asking for their title: an empty stored title would name every
+      // playlist ".m3u".
+      if (Answer == TModalResult::mrOk && !Title.empty()) {
         Settings->PlaylistTitleFollowing = 1;
         Settings->PlaylistTitle = Title;
+      } else {
+        Settings->PlaylistTitleFollowing = 0;
       }
     }
   }

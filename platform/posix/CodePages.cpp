@@ -38,11 +38,19 @@ const char* IconvName(uint32_t CodePage) {
 
 } // namespace
 
+// File names are bytes: every byte survives the trip through UTF-16.
 std::u16string SystemToWide(std::string_view Text) {
-  return Utf8ToUtf16(Text);
+  return Utf8ToUtf16KeepingBytes(Text);
 }
 std::string WideToSystem(std::u16string_view Text) {
-  return Utf16ToUtf8(Text);
+  return Utf16ToUtf8KeepingBytes(Text);
+}
+
+std::filesystem::path PathFromWide(std::u16string_view Name) {
+  return std::filesystem::path(WideToSystem(Name));
+}
+std::u16string WideFromPath(const std::filesystem::path& Path) {
+  return SystemToWide(Path.native());
 }
 
 std::u16string TagAnsiToWide(std::string_view Bytes) {

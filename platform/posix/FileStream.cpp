@@ -15,7 +15,7 @@ using platform::TFaultPoint;
 namespace {
 
 std::string ErrorText(const char* What, const std::u16string& FileName) {
-  return std::string(What) + " \"" + platform::Utf16ToUtf8(FileName) +
+  return std::string(What) + " \"" + platform::WideToSystem(FileName) +
          "\": " + std::strerror(errno);
 }
 
@@ -26,7 +26,7 @@ int Fd(intptr_t Handle) {
 } // namespace
 
 TFileStream::TFileStream(const std::u16string& FileName, TFileMode Mode) : Handle(-1) {
-  const std::string Name = platform::Utf16ToUtf8(FileName);
+  const std::string Name = platform::WideToSystem(FileName);
   if (Mode == TFileMode::fmCreateNew) {
     if (ShouldFail(TFaultPoint::fpCreate)) {
       errno = EIO;

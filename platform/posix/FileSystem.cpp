@@ -23,7 +23,7 @@ const char16_t PathSeparator = u'/';
 namespace {
 
 std::string Native(const std::u16string& Name) {
-  return Utf16ToUtf8(Name);
+  return WideToSystem(Name);
 }
 
 bool SyncFolder(const std::string& Folder) {
@@ -100,7 +100,7 @@ std::u16string TempFolder() {
     return {};
   if (Folder.back() != '/')
     Folder += '/';
-  return Utf8ToUtf16(Folder);
+  return SystemToWide(Folder);
 }
 
 std::u16string FolderOf(const std::u16string& FileName) {
@@ -121,7 +121,7 @@ std::u16string ProgramFolder() {
   const ssize_t N = ::readlink("/proc/self/exe", Buffer, PATH_MAX);
   if (N <= 0)
     return u"./";
-  return FolderOf(Utf8ToUtf16(std::string_view(Buffer, static_cast<std::size_t>(N))));
+  return FolderOf(SystemToWide(std::string_view(Buffer, static_cast<std::size_t>(N))));
 }
 
 std::vector<std::u16string> ListMp3Files(const std::u16string& Folder) {
@@ -133,7 +133,7 @@ std::vector<std::u16string> ListMp3Files(const std::u16string& Folder) {
   if (!Base.empty() && Base.back() != '/')
     Base += '/';
   while (const dirent* Entry = ::readdir(Dir)) {
-    std::u16string Name = Utf8ToUtf16(Entry->d_name);
+    std::u16string Name = SystemToWide(Entry->d_name);
     if (!HasMp3Extension(Name))
       continue;
     struct stat St {};

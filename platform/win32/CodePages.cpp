@@ -74,6 +74,13 @@ std::string WideToSystem(std::u16string_view Text) {
   return FromWide(CP_ACP, Text, false).value_or(std::string());
 }
 
+std::filesystem::path PathFromWide(std::u16string_view Name) {
+  return std::filesystem::path(std::u16string(Name));
+}
+std::u16string WideFromPath(const std::filesystem::path& Path) {
+  return Path.u16string();
+}
+
 std::u16string TagAnsiToWide(std::string_view Bytes) {
   return ToWide(CP_ACP, Bytes);
 }

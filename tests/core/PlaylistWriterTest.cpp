@@ -1,9 +1,11 @@
 #include "functions/PlaylistWriter.h"
 #include "functions/Functions.h"
+#include "functions/RelativePaths.h"
 #include "functions/TextFile.h"
 #include "mp3/ID3v2Tag.h"
 #include "mp3/MpegInfo.h"
 #include "platform/FaultInjection.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "support/TestFolder.h"
 
@@ -157,5 +159,85 @@ TEST_F(PlaylistWriterTest, SomethingElseInTheFilesPlaceIsRefusedNotWaitedOn) {
   EXPECT_THROW(Functions.CreateEmptyFile(PlaylistName(), File), EInOutError);
 #endif
 }
+
+// Whatever a title holds stays on its own line; a path that cannot be one line leaves its song
+// out (and says so by the count); a path line never begins with "#", which players skip as a
+// comment.
+TEST_F(PlaylistWriterTest, EverySongTakesExactlyTwoLines) {
+  const std::string A =
+      Song("a.mp3", "cbr16_8000_mono.mp3", u"One\r\nTwo\rThree\nFour\tFive\u0085Six");
+  const std::string B = Song("b.mp3", "cbr128_44100_stereo.mp3", u"B");
+  Write({A, B}, nullptr);
+  EXPECT_EQ(Written(), "#EXTM3U\r\n#EXTINF:7,One  Two Three Four Five Six\r\n" + A +
+                           "\r\n#EXTINF:3,B\r\n" + B + "\r\n");
+
+  struct Case {
+    std::string Path;
+    std::string Line; // empty: left out
+  };
+  const Case Cases[] = {
+      {"#1 Hit.mp3", NativePathStyle() == TPathStyle::psWindows ? ".\\#1 Hit.mp3" : "./#1 Hit.mp3"},
+      {"##.mp3", NativePathStyle() == TPathStyle::psWindows ? ".\\##.mp3" : "./##.mp3"},
+      {"x/#1.mp3", "x/#1.mp3"},
+      {"a\nb.mp3", ""},
+      {"a\rb.mp3", ""},
+      {"Line\r\n/b.mp3", ""},
+      {"tab\there.mp3", "tab\there.mp3"},
+  };
+  for (const Case& C : Cases) {
+    const std::vector<std::string> Paths = {C.Path, "b.mp3"};
+    TTextFile File;
+    Functions.CreateEmptyFile(PlaylistName(), File);
+    File.Append();
+    const std::size_t LeftOut = Functions.WritePlaylistWithPaths(File, {A, B}, Info, Tag, Paths);
+    const std::string Second = "#EXTINF:3,B\r\nb.mp3\r\n";
+    if (C.Line.empty()) {
+      EXPECT_EQ(LeftOut, 1u) << C.Path;
+      EXPECT_EQ(Written(), "#EXTM3U\r\n" + Second) << C.Path;
+    } else {
+      EXPECT_EQ(LeftOut, 0u) << C.Path;
+      EXPECT_EQ(Written(),
+                "#EXTM3U\r\n#EXTINF:7,One  Two Three Four Five Six\r\n" + C.Line + "\r\n" + Second)
+          << C.Path;
+    }
+  }
+}
+
+#ifndef _WIN32
+// A Latin-1 file name on a Linux disk (not valid UTF-8) is listed, read, written and named in
+// the playlist with its own bytes.
+TEST_F(PlaylistWriterTest, ANameThatIsNotUtf8IsReadWrittenAndNamed) {
+  const std::string Name = "Caf\xE9 Ol\xE9.mp3";
+  const std::string Path = Folder.Path().string() + "/" + Name;
+  fs::copy_file(fs::path(TAMBORIL_TEST_DATA) / "cbr16_8000_mono.mp3", Path);
+  const std::string Other = Song("Cafe.mp3", "cbr128_44100_stereo.mp3", u"Other");
+
+  const auto Listed = platform::ListMp3Files(Folder.Wide());
+  ASSERT_EQ(Listed.size(), 2u);
+  const std::u16string Wide = Listed[0] == u"Cafe.mp3" ? Listed[1] : Listed[0];
+  EXPECT_EQ(platform::WideToSystem(Wide), Name);
+  const std::u16string Full = Folder.Wide(Wide);
+
+  TID3v2Tag Writer;
+  Writer.SetTitle(u"Caf\u00e9 ol\u00e9");
+  ASSERT_EQ(Writer.WriteToFile(Full), 0);
+  TID3v2Tag Reader;
+  ASSERT_EQ(Reader.ReadFromFile(Full), 0);
+  EXPECT_EQ(Reader.GetTitle(), u"Caf\u00e9 ol\u00e9");
+  TMpegInfo Mpeg;
+  EXPECT_EQ(Mpeg.LoadFromFile(Full), 0);
+  EXPECT_EQ(Mpeg.Duration, 7);
+
+  // After the other song, so stale data of the objects would show.
+  const std::string Song = platform::WideToSystem(Full);
+  EXPECT_EQ(Song, Path);
+  Write({Other, Song}, nullptr);
+  EXPECT_EQ(Written(), "#EXTM3U\r\n#EXTINF:3,Other\r\n" + Other +
+                           "\r\n#EXTINF:7,Caf\xC3\xA9 ol\xC3\xA9\r\n" + Path + "\r\n");
+  const std::vector<std::string> Relative = {"Cafe.mp3", Name};
+  Write({Other, Song}, &Relative);
+  EXPECT_NE(Written().find("\r\n" + Name + "\r\n"), std::string::npos);
+}
+#endif
 
 } // namespace

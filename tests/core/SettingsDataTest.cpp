@@ -180,4 +180,62 @@ TEST_F(SettingsDataTest, AnUnreadableFileIsNeverOverwritten) {
   EXPECT_EQ(ReadIni(), Old);
 }
 
+#ifndef _WIN32
+// A settings.ini that is a link (to a shared file, through a chain) stays a link: the save
+// replaces its target whole, and a failed save leaves the target as it was.
+TEST_F(SettingsDataTest, SavingThroughALinkReplacesItsTarget) {
+  const fs::path Shared = Folder / "shared";
+  fs::create_directories(Shared / "deeper");
+  const fs::path Target = Shared / "deeper" / "real.ini";
+  const std::string Old = "[settings]\nsavetosource=1\n[mine]\nkept=1\n";
+  std::ofstream(Target, std::ios::binary) << Old;
+  fs::create_symlink("deeper/real.ini", Shared / "hop.ini");
+  fs::create_symlink("shared/hop.ini", IniPath());
+  const auto ReadTarget = [&] {
+    std::ifstream In(Target, std::ios::binary);
+    std::stringstream S;
+    S << In.rdbuf();
+    return S.str();
+  };
+  const auto Entries = [](const fs::path& Dir) {
+    return std::distance(fs::directory_iterator(Dir), fs::directory_iterator());
+  };
+
+  for (auto Point : {platform::TFaultPoint::fpCreate, platform::TFaultPoint::fpWrite,
+                     platform::TFaultPoint::fpRename}) {
+    TSettingsData S(FolderArg());
+    static platform::TFaultPoint Failing;
+    Failing = Point;
+    platform::SetFaultHook([](platform::TFaultPoint P) { return P == Failing; });
+    EXPECT_THROW(S.SaveSettings(), EIniFileException) << static_cast<int>(Point);
+    platform::SetFaultHook(nullptr);
+    EXPECT_EQ(ReadTarget(), Old);
+    EXPECT_EQ(Entries(Shared / "deeper"), 1);
+  }
+
+  TSettingsData S(FolderArg());
+  S.SaveInFollowingFolder = 1;
+  S.DefaultPath = "/lists";
+  S.SaveSettings();
+  EXPECT_TRUE(fs::is_symlink(IniPath()));
+  EXPECT_EQ(fs::read_symlink(IniPath()), "shared/hop.ini");
+  EXPECT_TRUE(fs::is_symlink(Shared / "hop.ini"));
+  EXPECT_EQ(ReadTarget(), "[settings]\nsavetosource=0\ndefaultpath=/lists\neverask=1\n"
+                          "playlisttitel=\nplaylistrelativ=1\n[mine]\nkept=1\n");
+  EXPECT_EQ(Entries(Folder), 2);            // the link and the shared folder
+  EXPECT_EQ(Entries(Shared / "deeper"), 1); // no temporary left beside the target
+  EXPECT_EQ(TSettingsData(FolderArg()).DefaultPath, "/lists");
+
+  // A link to a file not there yet creates it; a chain that never ends is refused.
+  fs::remove(Target);
+  TSettingsData(FolderArg()).SaveSettings();
+  EXPECT_TRUE(fs::is_regular_file(Target));
+  EXPECT_TRUE(fs::is_symlink(IniPath()));
+  fs::remove(Shared / "hop.ini");
+  fs::create_symlink("../settings.ini", Shared / "hop.ini");
+  EXPECT_THROW(TSettingsData(FolderArg()).SaveSettings(), EIniFileException);
+  EXPECT_TRUE(fs::is_symlink(IniPath()));
+}
+#endif
+
 } // namespace

@@ -66,4 +66,43 @@ TEST(TextTest, ConvertsWindowsCodePages) {
     EXPECT_EQ(platform::CodePageToWide(C.CodePage, C.Bytes), C.Expected) << C.CodePage;
 }
 
+// File names are bytes: whatever they hold comes back byte for byte, and only a byte that is not
+// part of valid UTF-8 becomes U+DC80..U+DCFF (shown as U+FFFD).
+TEST(TextTest, KeepsEveryByteOfAName) {
+  struct Case {
+    std::string Bytes;
+    std::u16string Wide;
+  };
+  const Case Cases[] = {
+      {"Caf\xE9.mp3", u"Caf\xDCE9.mp3"},                 // Latin-1
+      {"\xC3\xA9\xE9", u"\u00E9\xDCE9"},                 // valid, then not
+      {"a\xC3", u"a\xDCC3"},                             // cut off
+      {"\xC3(x", u"\xDCC3(x"},                           // bad continuation
+      {"\xC0\x80", u"\xDCC0\xDC80"},                     // overlong
+      {"\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},           // encoded surrogate
+      {"\xED\xB2\x80", u"\xDCED\xDCB2\xDC80"},           // encoded U+DC80 itself
+      {"\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"}, // above U+10FFFF
+      {"\xF0\x9F\x8E\xB5\xFF", u"\U0001F3B5\xDCFF"},     // a pair, then a byte
+      {"\x80\xBF\xFE", u"\xDC80\xDCBF\xDCFE"},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(platform::Utf8ToUtf16KeepingBytes(C.Bytes), C.Wide) << C.Bytes;
+    EXPECT_EQ(platform::Utf16ToUtf8KeepingBytes(C.Wide), C.Bytes) << C.Bytes;
+  }
+  // Every byte string of up to two bytes survives the round trip.
+  for (int A = 0; A < 256; ++A)
+    for (int B = 0; B < 256; ++B) {
+      const std::string Bytes{static_cast<char>(A), static_cast<char>(B)};
+      ASSERT_EQ(platform::Utf16ToUtf8KeepingBytes(platform::Utf8ToUtf16KeepingBytes(Bytes)), Bytes)
+          << A << " " << B;
+    }
+  // Other lone surrogates cannot name a byte: they become U+FFFD.
+  EXPECT_EQ(platform::Utf16ToUtf8KeepingBytes(u"\xDC7F\xD800"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(platform::DisplayText(u"Caf\xDCE9 \U0001F3B5\xD800"), u"Caf\uFFFD \U0001F3B5\uFFFD");
+#ifndef _WIN32
+  EXPECT_EQ(platform::SystemToWide("Caf\xE9"), u"Caf\xDCE9");
+  EXPECT_EQ(platform::WideToSystem(u"Caf\xDCE9"), "Caf\xE9");
+#endif
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 
 #include <fstream>
 
@@ -43,7 +45,19 @@ TEST_F(AboutFormTest, ShowsNameVersionAuthorsLogoAndAcknowledgement) {
       EXPECT_EQ(About->LBLThirdParty->text(), "Third Party Librarys:");
       const QPixmap Logo = About->IMGCompany->pixmap();
       EXPECT_EQ(Logo.size(), QSize(97, 97));
-      EXPECT_FALSE(About->MemoThirdParty->isEnabled());
+      // Read-only, yet every line can be scrolled to and read.
+      QPlainTextEdit* Memo = About->MemoThirdParty;
+      EXPECT_TRUE(Memo->isReadOnly());
+      QScrollBar* Bar = Memo->verticalScrollBar();
+      EXPECT_TRUE(Bar->maximum() == 0 || Bar->isEnabled());
+      EXPECT_TRUE(Memo->isEnabled());
+      Bar->triggerAction(QAbstractSlider::SliderToMaximum);
+      QTextCursor End = Memo->textCursor();
+      End.movePosition(QTextCursor::End);
+      End.movePosition(QTextCursor::StartOfBlock);
+      End.movePosition(QTextCursor::PreviousBlock); // the last line with text
+      EXPECT_TRUE(Memo->viewport()->rect().contains(Memo->cursorRect(End)))
+          << "the last line cannot be scrolled into view";
       EXPECT_EQ(
           About->MemoThirdParty->toPlainText().toStdString(),
           QString::fromStdString(TFormAbout::ThirdPartyText()).replace("\r\n", "\n").toStdString());

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -19,6 +21,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const Created = "Playlist created...";
+
+// The process's working folder for as long as it lives.
+struct TWorkingFolder {
+  explicit TWorkingFolder(const fs::path& Folder) { fs::current_path(Folder); }
+  ~TWorkingFolder() { fs::current_path(Before); }
+  fs::path Before = fs::current_path();
+};
 const char* const Failed = "There are an error occurred,\r\nplease try again.";
 
 class PlaylistCreationTest : public UiTest {
@@ -46,6 +55,16 @@ protected:
     FormMain->BitBtnSave->click();
   }
   std::string Message() const { return Dialogs.Asked.empty() ? "" : Dialogs.Asked.back().Text; }
+  // The one error text, then the system's reason on a third line.
+  void ExpectFailed(const std::string& Reason = "") const {
+    const std::string Text = Message();
+    const std::string Head = std::string(Failed) + "\r\n";
+    EXPECT_EQ(Text.substr(0, Head.size()), Head) << Text;
+    const std::string Third = Text.size() > Head.size() ? Text.substr(Head.size()) : "";
+    EXPECT_FALSE(Third.empty()) << Text;
+    EXPECT_EQ(Third.find('\n'), std::string::npos) << Text;
+    EXPECT_NE(Third.find(Reason), std::string::npos) << Text;
+  }
   static std::string Read(const fs::path& File) {
     std::ifstream In(File, std::ios::binary);
     return {std::istreambuf_iterator<char>(In), {}};
@@ -55,7 +74,35 @@ protected:
            "\r\n#EXTINF:4,\r\n" + (Music / "02 Noise.mp3").string() + "\r\n";
   }
 
+  // Saves with these folder texts and checks that each path line, read from the folder the
+  // playlist lies in (absolute lines from the root), names its song.
+  void CheckEveryLineLeadsToItsSong(const std::string& Source, const std::string& Destination,
+                                    bool Relative, std::size_t Songs) {
+    SCOPED_TRACE(Source + " -> " + Destination + (Relative ? " relative" : " absolute"));
+    FormMain->EDTSourceFolder->setText("?"); // an empty text must be a change too
+    Choose(Source, Destination, Relative);
+    ASSERT_EQ(FormMain->SongList.size(), Songs);
+    const std::string Title = "check" + std::to_string(++Playlists);
+    Save(Title);
+    ASSERT_EQ(Message(), Created);
+    const fs::path File = fs::path(Destination) / (Title + ".m3u");
+    std::istringstream Lines(Read(File));
+    std::vector<std::string> Paths;
+    for (std::string Line; std::getline(Lines, Line);)
+      if (Line.rfind("#", 0) != 0)                        // what players skip
+        Paths.push_back(Line.substr(0, Line.size() - 1)); // without the CR
+    ASSERT_EQ(Paths.size(), Songs) << File;
+    for (std::size_t i = 0; i < Songs; ++i) {
+      const fs::path Line(Paths[i]);
+      EXPECT_TRUE(Relative || Line.is_absolute()) << Paths[i];
+      const fs::path Target = Line.is_absolute() ? Line : File.parent_path() / Line;
+      EXPECT_TRUE(fs::exists(Target) && fs::equivalent(Target, FormMain->SongList[i])) << Paths[i];
+    }
+    fs::remove(File);
+  }
+
   fs::path Music, Lists;
+  int Playlists = 0;
 };
 
 TEST_F(PlaylistCreationTest, NoSongsNoPlaylist) {
@@ -137,21 +184,21 @@ TEST_F(PlaylistCreationTest, EveryFailureGivesTheOneErrorMessage) {
   // A folder in the playlist's place: there is no file to ask about, and it cannot be written.
   fs::create_directory(Lists / "list.m3u");
   Save("");
-  EXPECT_EQ(Message(), Failed);
+  ExpectFailed(std::strerror(EEXIST));
   // A title that names a folder that does not exist.
   Save("no/such");
-  EXPECT_EQ(Message(), Failed);
+  ExpectFailed(std::strerror(ENOENT));
   // A destination that cannot be written (root writes anywhere, so the platform is told to fail).
   platform::SetFaultHook(
       [](platform::TFaultPoint P) { return P == platform::TFaultPoint::fpCreate; });
   Save("locked");
-  EXPECT_EQ(Message(), Failed);
+  ExpectFailed();
   platform::SetFaultHook(nullptr);
   EXPECT_FALSE(fs::exists(Lists / "locked.m3u"));
   // The destination went away after "&Save" was enabled.
   fs::remove_all(Lists);
   Save("gone");
-  EXPECT_EQ(Message(), Failed);
+  ExpectFailed(std::strerror(ENOENT));
   // A write that fails halfway keeps the lines written so far.
   fs::create_directory(Lists);
   static int Writes;
@@ -160,8 +207,45 @@ TEST_F(PlaylistCreationTest, EveryFailureGivesTheOneErrorMessage) {
       [](platform::TFaultPoint P) { return P == platform::TFaultPoint::fpWrite && ++Writes == 3; });
   Save("half");
   platform::SetFaultHook(nullptr);
-  EXPECT_EQ(Message(), Failed);
+  ExpectFailed();
   EXPECT_EQ(Read(Lists / "half.m3u"), "#EXTM3U\r\n#EXTINF:3,Intro, live\r\n");
+}
+
+// A title the file system refuses says why on the third line, with the name that was tried.
+TEST_F(PlaylistCreationTest, ARefusedTitleSaysTheSystemsReason) {
+  Choose(Music.string(), Lists.string());
+  Save("AC/DC");
+  ExpectFailed(std::strerror(ENOENT));
+  EXPECT_NE(Message().find((Lists / "AC/DC.m3u").string()), std::string::npos) << Message();
+  Save(std::string(255, 'x'));
+  ExpectFailed(std::strerror(ENAMETOOLONG));
+  EXPECT_TRUE(fs::is_empty(Lists));
+}
+
+// A line break in a title or a file name never splits an entry: the title keeps one line, and a
+// song whose path cannot be one line is left out, which the message says.
+TEST_F(PlaylistCreationTest, LineBreaksNeverSplitAnEntry) {
+  const fs::path Odd = MakeFolder("Odd");
+  MakeSong(Odd, "a.mp3", "cbr16_8000_mono.mp3", {u"", u"Two\r\nLines", u"", u""});
+  MakeSong(Odd, "b\nc.mp3", "cbr16_8000_mono.mp3", {u"", u"Hidden", u"", u""});
+  MakeSong(Odd, "d\re.mp3", "cbr16_8000_mono.mp3");
+  for (const bool Relative : {false, true}) {
+    Choose(Odd.string(), Lists.string(), Relative);
+    ASSERT_EQ(FormMain->SongList.size(), 3u);
+    const std::string Title = Relative ? "relative" : "absolute";
+    Save(Title);
+    EXPECT_EQ(Message(), "Playlist created...\r\n2 songs were left out: a line break in the "
+                         "file's path cannot be written into a playlist line.");
+    const std::string Line = Relative ? "../Odd/a.mp3" : (Odd / "a.mp3").string();
+    EXPECT_EQ(Read(Lists / (Title + ".m3u")),
+              "#EXTM3U\r\n#EXTINF:7,Two  Lines\r\n" + Line + "\r\n");
+  }
+  fs::remove(Odd / "d\re.mp3");
+  FormMain->EDTSourceFolder->setText("?");
+  Choose(Odd.string(), Lists.string());
+  Save("one");
+  EXPECT_EQ(Message(), "Playlist created...\r\n1 song was left out: a line break in the "
+                       "file's path cannot be written into a playlist line.");
 }
 
 TEST_F(PlaylistCreationTest, RelativeLinesFollowTheFolders) {
@@ -184,6 +268,7 @@ TEST_F(PlaylistCreationTest, EveryPathLineLeadsToItsSong) {
   MakeFolder("Lists/2008");
   MakeSong(Rock, "a.mp3");
   MakeSong(Rock, "b b.mp3");
+  MakeSong(Rock, "#1 Hit.mp3"); // a bare "#..." line would be a comment
   fs::create_directory_symlink(Lists / "2008", Root / "link-to-2008");
   fs::create_directory_symlink(Rock, Root / "link-to-rock");
   const std::string R = Root.string();
@@ -201,30 +286,33 @@ TEST_F(PlaylistCreationTest, EveryPathLineLeadsToItsSong) {
       {R + "/Music//Rock", R + "//Lists"},
       {R + "/Music/Rock", "/"},
   };
-  int Playlist = 0;
-  for (const auto& [Source, Destination] : Layouts) {
-    for (const bool Relative : {false, true}) {
-      Choose(Source, Destination, Relative);
-      ASSERT_EQ(FormMain->SongList.size(), 2u) << Source;
-      const std::string Title = "check" + std::to_string(++Playlist);
-      Save(Title);
-      ASSERT_EQ(Message(), Created) << Source << " -> " << Destination;
-      const fs::path File = fs::path(Destination) / (Title + ".m3u");
-      std::istringstream Lines(Read(File));
-      std::vector<std::string> Paths;
-      for (std::string Line; std::getline(Lines, Line);)
-        if (Line.rfind("#", 0) != 0)
-          Paths.push_back(Line.substr(0, Line.size() - 1)); // without the CR
-      ASSERT_EQ(Paths.size(), 2u) << File;
-      for (std::size_t i = 0; i < 2; ++i) {
-        const fs::path Line(Paths[i]);
-        const fs::path Target = Line.is_absolute() ? Line : File.parent_path() / Line;
-        EXPECT_TRUE(fs::exists(Target) && fs::equivalent(Target, FormMain->SongList[i]))
-            << Source << " -> " << Destination << (Relative ? " relative: " : ": ") << Paths[i];
-      }
-      fs::remove(File);
-    }
-  }
+  for (const auto& [Source, Destination] : Layouts)
+    for (const bool Relative : {false, true})
+      CheckEveryLineLeadsToItsSong(Source, Destination, Relative, 3);
+}
+
+// Folder texts that are not absolute name folders from the working folder, and an empty source
+// lists the working folder: the lines still lead to the songs, absolute ones from the root.
+TEST_F(PlaylistCreationTest, FolderTextsFromTheWorkingFolderGiveLinesThatLeadToTheSongs) {
+  const fs::path Rock = MakeFolder("Music/Rock");
+  MakeFolder("Lists/2008");
+  MakeSong(Rock, "a.mp3");
+  MakeSong(Rock, "#1 Hit.mp3");
+  fs::create_directory_symlink(Lists / "2008", Root / "link-to-2008");
+  const TWorkingFolder InRock(Rock);
+  const std::pair<std::string, std::string> Layouts[] = {
+      {"", "../../Lists"},
+      {"", Lists.string()},
+      {"", "."},
+      {".", "../../Lists/2008"},
+      {"../Rock/", "../../link-to-2008"},
+      {"../../Music/Rock", ".."},
+      {Rock.string(), "../../Lists"},
+      {"../../link-to-2008/../../Music/Rock", "../../Lists"},
+  };
+  for (const auto& [Source, Destination] : Layouts)
+    for (const bool Relative : {false, true})
+      CheckEveryLineLeadsToItsSong(Source, Destination, Relative, 2);
 }
 
 } // namespace

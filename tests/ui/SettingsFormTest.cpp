@@ -1,13 +1,17 @@
 #include "settings/SettingsForm.h"
+#include "app/MainForm.h"
+#include "app/QtDialogs.h"
 #include "settings/SettingsData.h"
 #include "tests/ui/UiFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -125,10 +129,14 @@ TEST_F(SettingsFormTest, EmptyTitleOpensTheAttentionPrompt) {
     TAnswer Answer;
     std::string EverAsk, Title;
   };
+  // Only OK with a title stores "use this title": an empty one would name every playlist
+  // ".m3u". Escape and the close box leave the playlists asking, as Ignore does.
   const Case Cases[] = {
       {{TModalResult::mrIgnore, "typed"}, "everask=1", "playlisttitel=\n"},
       {{TModalResult::mrOk, "Road trip"}, "everask=0", "playlisttitel=Road trip\n"},
-      {{TModalResult::mrCancel, ""}, "everask=0", "playlisttitel=\n"}, // the close box
+      {{TModalResult::mrCancel, ""}, "everask=1", "playlisttitel=\n"}, // Escape, the close box
+      {{TModalResult::mrCancel, "typed"}, "everask=1", "playlisttitel=\n"},
+      {{TModalResult::mrOk, ""}, "everask=1", "playlisttitel=\n"},
   };
   for (const Case& C : Cases) {
     Show("");
@@ -144,7 +152,36 @@ TEST_F(SettingsFormTest, EmptyTitleOpensTheAttentionPrompt) {
     const std::string Ini = ReadSettings();
     EXPECT_NE(Ini.find(C.EverAsk), std::string::npos) << Ini;
     EXPECT_NE(Ini.find(C.Title), std::string::npos) << Ini;
+    EXPECT_EQ(Settings->PlaylistTitleFollowing, C.EverAsk == "everask=0" ? 1 : 0) << Ini;
   }
+}
+
+// Escape in the real prompt is the close box's answer: the playlists keep asking for a title,
+// and the next "&Save" of the main window asks instead of writing ".m3u".
+TEST_F(SettingsFormTest, EscapeInTheAttentionPromptKeepsAskingForTitles) {
+  const fs::path Music = MakeFolder("music");
+  std::ofstream(Music / "a.mp3") << "x";
+  TQtDialogs Real;
+  SetDialogs(&Real);
+  Show("");
+  FormSettings->RadioBtnPlaylistTitleFollowing->click();
+  bool Prompted = false;
+  WhenModalShown([&](QWidget* Prompt) {
+    Prompted = true;
+    QTest::keyClick(Prompt, Qt::Key_Escape);
+  });
+  FormSettings->BitBtnSave->click();
+  SetDialogs(&Dialogs);
+  EXPECT_TRUE(Prompted);
+  EXPECT_EQ(Settings->PlaylistTitleFollowing, 0);
+  EXPECT_NE(ReadSettings().find("everask=1"), std::string::npos) << ReadSettings();
+
+  FormMain->EDTSourceFolder->setText(QString::fromStdString(Music.string()));
+  Dialogs.Answers.push_back({TModalResult::mrCancel, ""});
+  FormMain->BitBtnSave->click();
+  ASSERT_EQ(Dialogs.Asked.size(), 1u);
+  EXPECT_EQ(Dialogs.Asked[0].Caption, "Enter Playlist-title");
+  EXPECT_FALSE(fs::exists(Music / ".m3u"));
 }
 
 TEST_F(SettingsFormTest, CancelKeepsRadioChoicesForTheRunOnly) {

@@ -12,12 +12,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -46,9 +50,9 @@ protected:
 TEST_F(SongTableTest, TypingAFolderShowsItsSongsWithLengthsAndTags) {
   const fs::path Music = MakeFolder("Music");
   MakeSong(Music, "b - Blue.mp3", "vbr_22050_stereo.mp3",
-           {u"Kind of Blue", u"Blue in Green", u"Miles Davis", u"1959"});
-  MakeSong(Music, "A - So What.mp3", "cbr128_44100_stereo.mp3",
-           {u"Kind of Blue", u"So What", u"Miles Davis", u""});
+           {u"Harbour Lights", u"Green Tide", u"Ada Brandt", u"1959"});
+  MakeSong(Music, "A - Paper Boats.mp3", "cbr128_44100_stereo.mp3",
+           {u"Harbour Lights", u"Paper Boats", u"Ada Brandt", u""});
   MakeSong(Music, "c - untagged.mp3", "vbr_44100_stereo.mp3");
   std::ofstream(Music / "cover.jpg") << "x";
   CreateWindows();
@@ -57,13 +61,13 @@ TEST_F(SongTableTest, TypingAFolderShowsItsSongsWithLengthsAndTags) {
   // Every character rescans; the intermediate texts find nothing and cost nothing.
   QTest::keyClicks(FormMain->EDTSourceFolder, QString::fromStdString(Music.string()));
   const std::vector<std::string> Expected = {
-      "1|A - So What.mp3|0,05|Kind of Blue|So What|Miles Davis|",
-      "2|b - Blue.mp3|0,10|Kind of Blue|Blue in Green|Miles Davis|1959",
+      "1|A - Paper Boats.mp3|0,05|Harbour Lights|Paper Boats|Ada Brandt|",
+      "2|b - Blue.mp3|0,10|Harbour Lights|Green Tide|Ada Brandt|1959",
       "3|c - untagged.mp3|0,07||||",
   };
   EXPECT_EQ(Rows(), Expected);
   const std::vector<std::string> Songs = FormMain->SongList;
-  EXPECT_EQ(Songs.front(), (Music / "A - So What.mp3").string());
+  EXPECT_EQ(Songs.front(), (Music / "A - Paper Boats.mp3").string());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor stays";
   EXPECT_EQ(FormMain->EDTDestinationFolder->text().toStdString(), Music.string());
   EXPECT_TRUE(FormMain->BitBtnSave->isEnabled());
@@ -205,6 +209,86 @@ TEST_F(SongTableTest, ADriveThatCannotBeOpenedSaysHallo) {
   FormMain->DriveSelCBB1Change();
   EXPECT_EQ(Dialogs.Asked.size(), 1u);
   EXPECT_EQ(FormMain->DriveRoot, "/");
+}
+
+// A file name that is not valid UTF-8 (Latin-1 on a Linux disk) is its own song everywhere: its
+// row shows its own length and tags, the table and the tab's file list keep its real bytes (and
+// show a replacement character), and the playlist names the file on disk.
+TEST_F(SongTableTest, ANameThatIsNotUtf8KeepsItsBytes) {
+  const fs::path Music = MakeFolder("Music");
+  const std::string Latin1 = "Caf\xE9.mp3";
+  MakeSong(Music, "A.mp3", "cbr128_44100_stereo.mp3", {u"First Album", u"First", u"", u""});
+  MakeSong(Music, "Latin.mp3", "cbr16_8000_mono.mp3", {u"Second Album", u"Caf\u00e9", u"", u""});
+  fs::rename(Music / "Latin.mp3", Music.string() + "/" + Latin1);
+  const fs::path Lists = MakeFolder("Lists");
+  const fs::path Before = fs::current_path();
+  fs::current_path(Music);
+  CreateWindows();
+  fs::current_path(Before);
+  FormMain->DecimalSeparator = ".";
+
+  SetSource(Music.string());
+  ASSERT_EQ(FormMain->SongList.size(), 2u);
+  EXPECT_EQ(FormMain->SongList[1], Music.string() + "/" + Latin1);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1|A.mp3|0.05|First Album|First||",
+                                              "2|" + Latin1 + "|0.12|Second Album|Caf\xC3\xA9||"}));
+  EXPECT_EQ(FormMain->StrGridSongs->item(1, 1)->text(), QString::fromUtf8("Caf\uFFFD.mp3"));
+
+  // The tab's file list, filled at start from the working folder.
+  EXPECT_EQ(FileListItems(), (std::vector<std::string>{"A.mp3", Latin1}));
+  EXPECT_EQ(FormMain->FileList1->item(1)->text(), QString::fromUtf8("Caf\uFFFD.mp3"));
+
+  FormMain->EDTDestinationFolder->setText(QString::fromStdString(Lists.string()));
+  Dialogs.Answers.push_back({TModalResult::mrOk, "list"});
+  FormMain->BitBtnSave->click();
+  std::ifstream In(Lists / "list.m3u", std::ios::binary);
+  const std::string Text{std::istreambuf_iterator<char>(In), {}};
+  EXPECT_EQ(Text, "#EXTM3U\r\n#EXTINF:3,First\r\n" + (Music / "A.mp3").string() +
+                      "\r\n#EXTINF:7,Caf\xC3\xA9\r\n" + Music.string() + "/" + Latin1 + "\r\n");
+}
+
+// Row numbers stay readable however many songs there are: the "#" column is never elided, and
+// it is widened only as far as the largest number needs.
+TEST_F(SongTableTest, RowNumbersAreNeverElided) {
+  const fs::path Music = MakeFolder("Music");
+  CreateWindows();
+  QTableWidget* Grid = FormMain->StrGridSongs;
+  const int Margin = Grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid) + 1;
+  const QFontMetrics Metrics(Grid->font());
+  int Songs = 0;
+  for (const int Count : {9, 10, 120, 3}) {
+    for (; Songs < Count; ++Songs) {
+      char Name[16];
+      std::snprintf(Name, sizeof Name, "%04d.mp3", Songs);
+      std::ofstream(Music / Name) << "x";
+    }
+    for (; Songs > Count; --Songs) {
+      char Name[16];
+      std::snprintf(Name, sizeof Name, "%04d.mp3", Songs - 1);
+      fs::remove(Music / Name);
+    }
+    SetSource("");
+    SetSource(Music.string());
+    ASSERT_EQ(Grid->rowCount(), Count);
+    for (int Row = 0; Row < Count; ++Row) {
+      Grid->scrollToItem(Grid->item(Row, 0));
+      const int Room = Grid->visualRect(Grid->model()->index(Row, 0)).width() - 2 * Margin;
+      const QString Number = Grid->item(Row, 0)->text();
+      ASSERT_EQ(Number, QString::number(Row + 1));
+      EXPECT_LE(Metrics.horizontalAdvance(Number), Room) << Count << " songs, row " << Row + 1;
+    }
+    if (Count == 120) {
+      FormMain->PGCFolderEdit->setCurrentWidget(FormMain->TSInfo);
+      Grid->scrollToBottom();
+      QApplication::processEvents();
+      SaveScreenshot(FormMain, "row-numbers.png");
+    }
+    const int Widest = Metrics.horizontalAdvance(QString::number(Count));
+    EXPECT_LE(Grid->columnWidth(0),
+              std::max(20, Widest + 2 * Margin + 1 + Metrics.averageCharWidth()))
+        << Count << " songs";
+  }
+  EXPECT_EQ(Grid->columnWidth(0), 20);
 }
 
 } // namespace
