@@ -32,11 +32,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Tamboril developers <tamboril@invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Make M3U playlists from folders of MP3 files
- Tamboril lists the MP3 files of a folder with their play length, album,
- title, artist and year, lets the user fix a tag or a file name, plays a
- song for preview and writes an extended M3U playlist.")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tamboril lists the MP3 files of a folder with their play length, album,
+title, artist and year, lets the user fix a tag or a file name, plays a
+song for preview and writes an extended M3U playlist.")
 # The libraries come from dpkg-shlibdeps; what the program loads at run time is named here:
 # GStreamer's plugins for playback (Qt Multimedia's backend) and a font for the windows' text.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
