@@ -14,6 +14,7 @@
 #include "settings/SettingsLocation.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <filesystem>
 #include <memory>
@@ -41,6 +42,9 @@ int main(int argc, char* argv[]) {
 
   QApplication Application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tamboril"));
+  // The desktop pairs the windows with the menu entry; the icon comes from the installed theme.
+  QApplication::setDesktopFileName(QStringLiteral("org.tamboril.Tamboril"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tamboril.Tamboril")));
   SetApplicationTitle("Tamboril");
   TQtDialogs QtDialogs;
   SetDialogs(&QtDialogs);

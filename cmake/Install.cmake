@@ -37,8 +37,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 title, artist and year, lets the user fix a tag or a file name, plays a
 song for preview and writes an extended M3U playlist.")
 # The libraries come from dpkg-shlibdeps; what the program loads at run time is named here:
-# GStreamer's plugins for playback (Qt Multimedia's backend) and a font for the windows' text.
+# GStreamer's plugins for playback (Qt Multimedia's backend), a font for the windows' text and
+# the icon theme whose index lets the program find its own icon.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-dejavu-core | fonts-freefont-ttf | fonts-liberation2")
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-dejavu-core | fonts-freefont-ttf | fonts-liberation2, hicolor-icon-theme")
 include(CPack)
