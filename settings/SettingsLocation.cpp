@@ -22,8 +22,9 @@ std::u16string WithoutTrailingSeparators(std::u16string Folder) {
   return Folder;
 }
 
+// An empty folder stays empty (the current folder): it never becomes the root.
 std::u16string WithSeparator(std::u16string Folder) {
-  if (Folder.empty() || !IsSeparator(Folder.back()))
+  if (!Folder.empty() && !IsSeparator(Folder.back()))
     Folder += platform::PathSeparator;
   return Folder;
 }

@@ -35,6 +35,7 @@ TEST(SettingsLocationTest, InstalledProgramUsesTheConfigurationFolderOthersTheir
       {"/usr/bin/extra/", "/usr/bin", "", "/home/ana", "/usr/bin/extra/"},
       {"/usr/binary/", "/usr/bin", "", "/home/ana", "/usr/binary/"},
       {"/usr/bin/", "", "", "/home/ana", "/usr/bin/"},
+      {"", "/usr/bin", "", "/home/ana", ""},
       // Installed: the user's configuration folder.
       {"/usr/bin/", "/usr/bin", "/home/ana/.cfg", "/home/ana", "/home/ana/.cfg/tamboril/"},
       {"/usr/bin/", "/usr/bin/", "/home/ana/.cfg//", "/home/ana", "/home/ana/.cfg/tamboril/"},
