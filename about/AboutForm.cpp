@@ -1,6 +1,7 @@
 #include "about/AboutForm.h"
 
 #include "about/JpegPicture.h"
+#include "about/LogoFile.h"
 #include "platform/FileSystem.h"
 
 #include <QFrame>
@@ -142,10 +143,12 @@ TFormAbout::TFormAbout(QWidget* Owner) : QDialog(Owner) {
 }
 
 void TFormAbout::ShowAbout(const std::string& Version) {
-  ShowAbout(Version, platform::ProgramFolder());
+  const std::u16string ProgramDir = platform::ProgramFolder();
+  ShowAbout(Version, ProgramDir, {DataFolderFromProgram(ProgramDir), InstalledDataFolder()});
 }
 
-void TFormAbout::ShowAbout(const std::string& Version, const std::u16string& ProgramDir) {
+void TFormAbout::ShowAbout(const std::string& Version, const std::u16string& ProgramDir,
+                           const std::vector<std::u16string>& DataDirs) {
   // Freed on every way out, also when the logo fails.
   auto Form = std::make_unique<TFormAbout>();
   Form->LBLProgramName->setText(QStringLiteral("Tamboril"));
@@ -154,7 +157,7 @@ void TFormAbout::ShowAbout(const std::string& Version, const std::u16string& Pro
   Form->LBLLicenseDescription->setText(QStringLiteral("GPL"));
   Form->LBLWebAdress->setText(QString::fromLatin1(WebAddress));
   Form->LBLEMailAdress->setText(QString::fromLatin1(MailAddress));
-  Form->LoadLogo(ProgramDir + u"images" + platform::PathSeparator + u"brisol_97.jpg");
+  Form->LoadLogo(LogoFile(ProgramDir, DataDirs));
   Form->MemoThirdParty->setPlainText(
       QString::fromStdString(ThirdPartyText()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
   // Read-only but enabled: a disabled box disables its scroll bar, and the last lines could not

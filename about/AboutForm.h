@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include <string>
+#include <vector>
 
 class QLabel;
 class QFrame;
@@ -15,10 +16,12 @@ public:
   explicit TFormAbout(QWidget* Owner = nullptr);
 
   // Builds a fresh window, fills it, shows it modally and frees it. The logo comes from
-  // ProgramDir + "images/brisol_97.jpg"; when it cannot be loaded the error is raised and no
-  // window is shown.
+  // ProgramDir + "images/brisol_97.jpg", else from the first of DataDirs (the installed
+  // program's data folders) that holds "images/brisol_97.jpg"; when it cannot be loaded the
+  // error is raised and no window is shown.
   static void ShowAbout(const std::string& Version);
-  static void ShowAbout(const std::string& Version, const std::u16string& ProgramDir);
+  static void ShowAbout(const std::string& Version, const std::u16string& ProgramDir,
+                        const std::vector<std::u16string>& DataDirs = {});
   // Four CR LF lines per component the program includes.
   static std::string ThirdPartyText();
 

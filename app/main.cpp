@@ -8,21 +8,43 @@
 #include "functions/Functions.h"
 #include "mp3/ErrorReport.h"
 #include "platform/FileSystem.h"
+#include "platform/Text.h"
 #include "settings/SettingsData.h"
 #include "settings/SettingsForm.h"
+#include "settings/SettingsLocation.h"
 
 #include <QApplication>
+#include <QIcon>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
+
+namespace {
+
+// The bin folder of the install prefix, through any links, as the running program's own path is.
+std::u16string InstalledBinFolder() {
+  std::error_code Error;
+  const std::filesystem::path Folder =
+      std::filesystem::weakly_canonical(TAMBORIL_INSTALL_BINDIR, Error);
+  return platform::SystemToWide(Error ? std::string(TAMBORIL_INSTALL_BINDIR) : Folder.string());
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
-  // Before any window: the shared functions and the settings, read from beside the program.
-  // ProgramVersion is built while the program loads.
+  // Before any window: the shared functions and the settings, read from beside the program or,
+  // for the installed program, from the user's configuration folder. ProgramVersion is built
+  // while the program loads.
   SharedFunctions = std::make_unique<TFunctions>();
-  Settings = std::make_unique<TSettingsData>(platform::ProgramFolder());
+  Settings = std::make_unique<TSettingsData>(
+      PrepareSettingsFolder(platform::ProgramFolder(), InstalledBinFolder()));
 
   QApplication Application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tamboril"));
+  // The desktop pairs the windows with the menu entry; the icon comes from the installed theme.
+  QApplication::setDesktopFileName(QStringLiteral("org.tamboril.Tamboril"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tamboril.Tamboril")));
   SetApplicationTitle("Tamboril");
   TQtDialogs QtDialogs;
   SetDialogs(&QtDialogs);

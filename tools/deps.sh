@@ -30,3 +30,8 @@ UI_PACKAGES=(qt6-base-dev qt6-multimedia-dev libjpeg-dev gstreamer1.0-plugins-ba
 RUN_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev qt6-base-dev
   qt6-qpa-plugins qt6-multimedia-dev libjpeg-dev gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good fonts-dejavu-core)
+# What making the Debian package and trying it in a throwaway root need (tools/test-package).
+PACKAGE_TEST_PACKAGES=(dpkg-dev file debootstrap desktop-file-utils appstream xvfb xdotool
+  x11-utils imagemagick)
+# What rendering the icon needs (tools/make-icons).
+ICON_PACKAGES=(librsvg2-bin)
