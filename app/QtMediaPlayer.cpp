@@ -12,7 +12,10 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 
 // How the modes of a media control device are met by QMediaPlayer:
 //
@@ -88,6 +91,26 @@ int FramesLength(const std::string& FileName) {
 
 } // namespace
 
+void TQtMediaPlayer::SetSource() {
+  const QString Name = QFile::decodeName(FileName.c_str());
+  if (QFile::encodeName(Name).toStdString() == FileName) {
+    Player->setSource(QUrl::fromLocalFile(Name));
+    return;
+  }
+  // A name that is not UTF-8 (an old Latin-1 name) cannot go through a URL: Qt turns it into
+  // text and the service looks for another file. The service reads the file we open instead.
+  const int Handle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  auto File = std::make_unique<QFile>();
+  if (Handle < 0 || !File->open(Handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (Handle >= 0)
+      ::close(Handle);
+    Player->setSource(QUrl::fromLocalFile(Name)); // the service reports the missing file
+    return;
+  }
+  SourceFile = std::move(File);
+  Player->setSourceDevice(SourceFile.get(), QUrl::fromLocalFile(Name));
+}
+
 void TQtMediaPlayer::Open() {
   Close();
   if (FileName.empty())
@@ -100,7 +123,7 @@ void TQtMediaPlayer::Open() {
     return Player->error() != QMediaPlayer::NoError ||
            Player->mediaStatus() == QMediaPlayer::InvalidMedia;
   };
-  Player->setSource(QUrl::fromLocalFile(QFile::decodeName(FileName.c_str())));
+  SetSource();
   WaitUntil(
       *Player, [&] { return Loaded() || Refused(); }, OpenTimeoutMs);
   if (Loaded() && !Refused()) {
@@ -122,6 +145,7 @@ void TQtMediaPlayer::Open() {
                       : QStringLiteral("The media service did not load the file in time: ")) +
            QFile::decodeName(FileName.c_str());
   Player->setSource(QUrl());
+  SourceFile.reset();
   throw EMediaPlayerError(Text.toStdString());
 }
 
@@ -132,6 +156,7 @@ void TQtMediaPlayer::Close() {
   UserPaused = false;
   Player->stop();
   Player->setSource(QUrl());
+  SourceFile.reset();
 }
 
 void TQtMediaPlayer::Play() {

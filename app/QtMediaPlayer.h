@@ -6,6 +6,7 @@
 #include <memory>
 
 class QAudioOutput;
+class QFile;
 class QMediaPlayer;
 
 class TQtMediaPlayer : public TMediaPlayer {
@@ -30,6 +31,7 @@ public:
 
 private:
   void RequireOpen() const;
+  void SetSource();
   bool AtEnd() const;
 
   static constexpr int DurationGraceMs = 300;
@@ -38,6 +40,8 @@ private:
   int KnownLength = 0;
   std::unique_ptr<QAudioOutput> Output;
   std::unique_ptr<QMediaPlayer> Player;
+  // The open file the service reads when the name cannot be given to it as a URL.
+  std::unique_ptr<QFile> SourceFile;
   bool Opened = false;
   // Qt's paused state serves two modes: paused by the user, or stopped at a position (after an
   // open at the start is loaded, or after a seek).

@@ -136,6 +136,24 @@ TEST_F(QtMediaPlayerTest, OpenClosesThePreviousSong) {
   EXPECT_EQ(Player.Position(), 0);
 }
 
+// Old collections hold Latin-1 names, which are not UTF-8: the player must open the file by its
+// bytes, as the table lists it.
+TEST_F(QtMediaPlayerTest, PlaysASongWhoseNameIsNotUtf8) {
+  const fs::path Folder = fs::temp_directory_path() / "tamboril-player-latin1";
+  fs::remove_all(Folder);
+  fs::create_directories(Folder);
+  const std::string Song = Folder.string() + "/Can\xe7\xf3n 100%.mp3";
+  fs::copy_file(Fixture("cbr128_44100_stereo.mp3"), fs::path(Song));
+  TQtMediaPlayer Player;
+  Player.FileName = Song;
+  Player.Open();
+  EXPECT_NEAR(Player.Length(), 3448, 60);
+  Player.Play();
+  EXPECT_TRUE(WaitFor([&] { return Player.Position() > 200; }, 5000));
+  Player.Close();
+  fs::remove_all(Folder);
+}
+
 TEST_F(QtMediaPlayerTest, AFileThatCannotBePlayedRaisesTheServiceTextAndLeavesNoDevice) {
   const fs::path Folder = fs::temp_directory_path() / "tamboril-player-damaged";
   fs::create_directories(Folder);
