@@ -28,8 +28,10 @@ QString Clock(int Ms, bool WithHours) {
 TSongProgressBar::TSongProgressBar(QWidget* Parent) : QProgressBar(Parent) {
   // A tip already showing follows the position as the timer moves it.
   connect(this, &QProgressBar::valueChanged, this, [this] {
-    if (QToolTip::isVisible() && underMouse())
-      QToolTip::showText(QCursor::pos(), PositionText(), this);
+    if (ShownTip.isEmpty() || !QToolTip::isVisible() || QToolTip::text() != ShownTip)
+      return; // no tip of this bar is showing
+    ShownTip = PositionText();
+    QToolTip::showText(QCursor::pos(), ShownTip, this); // an empty text hides it
   });
 }
 
@@ -45,9 +47,11 @@ bool TSongProgressBar::event(QEvent* Event) {
     return QProgressBar::event(Event);
   const QString Text = PositionText();
   if (Text.isEmpty()) {
+    ShownTip.clear();
     QToolTip::hideText();
     Event->ignore();
   } else {
+    ShownTip = Text;
     QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), Text, this);
   }
   return true;

@@ -24,4 +24,7 @@ protected:
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+  QString ShownTip; // the text of the tip this bar last showed
 };

@@ -285,4 +285,20 @@ TEST_F(PositionHoverTest, ShowsThePositionWhileASongIsLoadedAndNothingWhenIdle) 
   EXPECT_EQ(Hover(), "");
 }
 
+TEST_F(PositionHoverTest, AShowingTipFollowsThePositionAndGoesWithTheSong) {
+  Player->Lengths = {{First.string(), 225000}};
+  Grid()->setCurrentCell(0, 1);
+  FormMain->SpBTNPlay->click();
+  ASSERT_EQ(Hover(), "0:00 / 3:45");
+  Player->Advance(7000);
+  FormMain->Timer1Timer();
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), "0:07 / 3:45");
+  // Stopped: the tip does not keep an old position.
+  FormMain->SpBTNStopClick();
+  for (int Waited = 0; QToolTip::isVisible() && Waited < 2000; Waited += 10)
+    QTest::qWait(10);
+  EXPECT_FALSE(QToolTip::isVisible());
+}
+
 } // namespace
