@@ -160,7 +160,7 @@ private:
   // Drops, F2 and the names screen readers read.
   void SetUpDesktopConventions();
   // Accepts or refuses a drag; a drop of a folder sets Box's text.
-  bool FolderDragEvent(QEvent* Event, QLineEdit* Box);
+  void FolderDragEvent(QEvent* Event, QLineEdit* Box);
   void BuildMenu();
   QWidget* BuildFolderBox();
   QWidget* BuildTreePage();

@@ -52,7 +52,7 @@ void TFormMain::SetUpDesktopConventions() {
     Menu->setAccessibleName(Menu->title().remove(QLatin1Char('&')));
 }
 
-bool TFormMain::FolderDragEvent(QEvent* Event, QLineEdit* Box) {
+void TFormMain::FolderDragEvent(QEvent* Event, QLineEdit* Box) {
   auto* Drag = static_cast<QDropEvent*>(Event);
   const std::optional<std::string> Folder = DroppedFolder(Drag->mimeData());
   // Copy or link, never move: a file manager that sees a move accepted may delete the source.
@@ -62,7 +62,7 @@ bool TFormMain::FolderDragEvent(QEvent* Event, QLineEdit* Box) {
                                                                    : Qt::IgnoreAction;
   if (!Folder || Action == Qt::IgnoreAction) {
     Drag->ignore();
-    return false;
+    return;
   }
   Drag->setDropAction(Action);
   Drag->accept();
@@ -74,7 +74,6 @@ bool TFormMain::FolderDragEvent(QEvent* Event, QLineEdit* Box) {
         Box, [Box, Text] { RunGuarded([Box, Text] { Box->setText(Text); }); },
         Qt::QueuedConnection);
   }
-  return true;
 }
 
 void TFormMain::dragEnterEvent(QDragEnterEvent* Event) {
