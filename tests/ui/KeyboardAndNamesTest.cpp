@@ -127,9 +127,11 @@ TEST_F(KeyboardTest, ArrowKeysSelectCellsAndThePlayButtonFollows) {
   struct {
     Qt::Key Key;
     int Row, Col;
+    bool Moved; // a move is a selection and enables the play button; the edge is none
   } Steps[] = {
-      {Qt::Key_Down, 2, 1}, {Qt::Key_Down, 2, 1}, {Qt::Key_Right, 2, 2},
-      {Qt::Key_Up, 1, 2},   {Qt::Key_Left, 1, 1}, {Qt::Key_Left, 1, 0},
+      {Qt::Key_Down, 2, 1, true}, {Qt::Key_Down, 2, 1, false}, {Qt::Key_Right, 2, 2, true},
+      {Qt::Key_Up, 1, 2, true},   {Qt::Key_Up, 1, 2, false},   {Qt::Key_Left, 1, 1, true},
+      {Qt::Key_Left, 1, 0, true}, {Qt::Key_Left, 1, 0, false},
   };
   for (const auto& S : Steps) {
     SCOPED_TRACE(S.Key);
@@ -137,6 +139,7 @@ TEST_F(KeyboardTest, ArrowKeysSelectCellsAndThePlayButtonFollows) {
     QTest::keyClick(Grid(), S.Key);
     EXPECT_EQ(FormMain->SelectedRow, S.Row);
     EXPECT_EQ(FormMain->SelectedCol, S.Col);
+    EXPECT_EQ(FormMain->SpBTNPlay->isEnabled(), S.Moved);
   }
   // A key that moved the selection enables the play button, which then plays that row.
   QTest::keyClick(Grid(), Qt::Key_Down);
