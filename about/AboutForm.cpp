@@ -117,6 +117,7 @@ TFormAbout::TFormAbout(QWidget* Owner) : QDialog(Owner) {
   MemoThirdParty = new QPlainTextEdit(PanelThirdParty);
   MemoThirdParty->setObjectName(QStringLiteral("MemoThirdParty"));
   MemoThirdParty->setReadOnly(true);
+  MemoThirdParty->setAccessibleName(QStringLiteral("Third Party Librarys"));
   MemoThirdParty->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   MemoThirdParty->setTabStopDistance(3 * MemoThirdParty->fontMetrics().averageCharWidth());
   auto* MiddleLayout = new QVBoxLayout(PanelThirdParty);

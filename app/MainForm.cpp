@@ -104,6 +104,7 @@ TFormMain::TFormMain(QWidget* Owner)
     EDTDestinationFolder->setText(Q(Settings->DefaultPath));
   // 8.
   PrepareSongTable(1);
+  SetUpDesktopConventions();
 }
 
 TFormMain::~TFormMain() = default;

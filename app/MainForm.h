@@ -150,9 +150,18 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
+  // Folders dropped from a file manager, F2 in the song table (MainFormDesktop.cpp).
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   void BuildWindow();
+  // Drops, F2 and the names screen readers read.
+  void SetUpDesktopConventions();
+  // Accepts or refuses a drag; a drop of a folder sets Box's text.
+  void FolderDragEvent(QEvent* Event, QLineEdit* Box);
   void BuildMenu();
   QWidget* BuildFolderBox();
   QWidget* BuildTreePage();

@@ -55,6 +55,7 @@ QToolButton* GlyphButton(const char* Name, QStyle::StandardPixmap Glyph, const Q
   auto* Button = Named<QToolButton>(Name, Parent);
   Button->setIcon(Parent->style()->standardIcon(Glyph));
   Button->setToolTip(Tip);
+  Button->setAccessibleName(Tip); // the button shows only its glyph
   Button->setAutoRaise(false);
   return Button;
 }
@@ -171,12 +172,12 @@ QWidget* TFormMain::BuildFolderBox() {
   LBLSourceFolder = Named<QLabel>("LBLSourceFolder", QStringLiteral("Source Folder:"), Box);
   EDTSourceFolder = Named<QLineEdit>("EDTSourceFolder", Box);
   SpBTNSourceFolder = GlyphButton("SpBTNSourceFolder", QStyle::SP_DirOpenIcon,
-                                  QStringLiteral("Select the source folder"), Box);
+                                  QStringLiteral("Choose source folder"), Box);
   LBLDestinationFolder =
       Named<QLabel>("LBLDestinationFolder", QStringLiteral("Destination Folder:"), Box);
   EDTDestinationFolder = Named<QLineEdit>("EDTDestinationFolder", Box);
   SpBTNDestinationFolder = GlyphButton("SpBTNDestinationFolder", QStyle::SP_DirOpenIcon,
-                                       QStringLiteral("Select the destination folder"), Box);
+                                       QStringLiteral("Choose destination folder"), Box);
   EDTSourceFolder->setFixedWidth(288);
   EDTDestinationFolder->setFixedWidth(288);
   LBLSourceFolder->setBuddy(EDTSourceFolder);

@@ -91,6 +91,9 @@ TFormSettings::TFormSettings(QWidget* Owner) : QDialog(Owner) {
   SpBTNDefaultSaveFolder = Named<QToolButton>("SpBTNDefaultSaveFolder", PanelSaveDefault);
   SpBTNDefaultSaveFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
   SpBTNDefaultSaveFolder->setToolTip(QStringLiteral("Browse"));
+  // Names for screen readers where no text of the control's own says what it is.
+  SpBTNDefaultSaveFolder->setAccessibleName(QStringLiteral("Choose default folder"));
+  EDTDefaultSaveFolder->setAccessibleName(QStringLiteral("Default folder"));
   auto* FolderRow = new QHBoxLayout;
   FolderRow->setContentsMargins(20, 0, 0, 0);
   FolderRow->addWidget(EDTDefaultSaveFolder, 1);
@@ -110,6 +113,7 @@ TFormSettings::TFormSettings(QWidget* Owner) : QDialog(Owner) {
       Named<QRadioButton>("RadioBtnPlaylistTitleFollowing",
                           QStringLiteral("following playlisttitle:"), PanelWhichFileExt);
   EDTPlaylistTitle = Named<QLineEdit>("EDTPlaylistTitle", PanelWhichFileExt);
+  EDTPlaylistTitle->setAccessibleName(QStringLiteral("Playlist title"));
   LBLExtension = Named<QLabel>("LBLExtension", QStringLiteral(".m3u"), PanelWhichFileExt);
   auto* TitleRow = new QHBoxLayout;
   TitleRow->setContentsMargins(20, 0, 0, 0);
