@@ -1,7 +1,6 @@
 #include "functions/PlaylistWriter.h"
 
-#include "mp3/Mp3Metadata.h"
-#include "platform/Text.h"
+#include "functions/SongReads.h"
 
 void CreateEmptyPlaylistFile(const std::string& FileName, TTextFile& File) {
   File.Assign(FileName);
@@ -15,16 +14,14 @@ void WritePlaylistLines(TTextFile& File, const std::vector<std::string>& Songs, 
     throw EInOutError("Fewer path lines than songs");
   File.WriteLine("#EXTM3U");
   std::string Line;
-  for (std::size_t i = 0; i < Songs.size(); ++i) {
-    const std::u16string Song = platform::SystemToWide(Songs[i]);
-    MpegInfo.LoadFromFile(Song);
-    Tag.ReadFromFile(Song);
+  // The songs are read on a pool of threads; their lines come in the list's order.
+  TSongReads().Read(Songs, MpegInfo, Tag, [&](std::size_t i, const TSongFacts& Song) {
     Line = "#EXTINF:";
-    Line += std::to_string(MpegInfo.Duration);
+    Line += std::to_string(Song.Duration);
     Line += ',';
-    Line += platform::WideToSystem(Tag.GetTitle());
+    Line += Song.Title;
     File.WriteLine(Line);
     File.WriteLine(PathLines != nullptr ? (*PathLines)[i] : Songs[i]);
-  }
+  });
   File.Close();
 }
