@@ -313,31 +313,29 @@ TEST_F(SongReadsTest, ProgressRunsOnTheCallingThreadInOrder) {
 }
 
 // A worker's reports reach the reporter of its own thread only, never the program's hook, which
-// may show a window; the program's hook can be changed while other threads report.
-TEST(ErrorReportThreads, AThreadsOwnReporterTakesItsReports) {
-  std::vector<std::string> Program;
-  SetErrorReporter([&](const std::string& Caption, const std::string& Text) {
-    Program.push_back(Caption + ": " + Text);
-  });
+// may show a window; other threads' reports reach the program's hook while it is being changed.
+TEST(ErrorReportThreads, EachReportReachesOneReporter) {
+  std::atomic<int> Program{0};
   std::atomic<int> Own{0};
+  const auto Hook = [&](const std::string&, const std::string&) { ++Program; };
+  SetErrorReporter(Hook);
   std::vector<std::thread> Threads;
   for (int t = 0; t < 4; ++t)
-    Threads.emplace_back([&] {
-      SetThreadErrorReporter([&](const std::string&, const std::string&) { ++Own; });
+    Threads.emplace_back([&, t] {
+      if (t % 2 == 0)
+        SetThreadErrorReporter([&](const std::string&, const std::string&) { ++Own; });
       for (int i = 0; i < 200; ++i)
         ReportError("Error", "worker");
       SetThreadErrorReporter({});
     });
   for (int i = 0; i < 200; ++i)
-    SetErrorReporter([&](const std::string& Caption, const std::string& Text) {
-      Program.push_back(Caption + ": " + Text);
-    });
+    SetErrorReporter(Hook);
   for (std::thread& T : Threads)
     T.join();
   ReportError("Error", "window");
   SetErrorReporter({});
-  EXPECT_EQ(Own.load(), 800);
-  EXPECT_EQ(Program, std::vector<std::string>{"Error: window"});
+  EXPECT_EQ(Own.load(), 400);
+  EXPECT_EQ(Program.load(), 401);
 }
 
 // Writers on several threads never get the same temporary name.
