@@ -2,7 +2,7 @@
 // song after another, rows in between) side by side with the fill on the pool of threads.
 //
 // usage: QT_QPA_PLATFORM=offscreen bench_bigfolders [--folder DIR] [--rounds R]
-//          [--warm N] [--cold N] [--memory N] [--only warm|cold|memory]
+//          [--warm N] [--cold N] [--memory N] [--only warm|cold|memory|pool]
 //   DIR  work folder (default ./bench-corpus); corpora are made once in DIR/<kind>N and reused
 //   warm N (5000)    warm cache: parallel fill against the serial library reads alone
 //   cold N (20000)   caches dropped before each fill (needs root and a writable
@@ -15,6 +15,7 @@
 #include "app/MainForm.h"
 #include "functions/Functions.h"
 #include "functions/LengthText.h"
+#include "functions/SongReads.h"
 #include "mp3/ID3v2Tag.h"
 #include "mp3/MpegInfo.h"
 #include "platform/Text.h"
@@ -147,6 +148,29 @@ double SerialFillTime(TFormMain& Window, const std::vector<std::string>& Paths) 
     SerialFill(Window, Paths);
     QApplication::processEvents();
   });
+}
+
+// The pool's reads alone, without a table, by pool size.
+void PoolBench(const TOptions& O) {
+  const std::vector<std::string> Paths = Corpus(fs::path(O.Folder) / "table", O.Warm, 100 * 1024);
+  WarmCache(Paths);
+  std::printf("warm cache, %zu songs, reads alone by pool size (median of %d):\n", Paths.size(),
+              O.Rounds);
+  for (const unsigned Threads : {1u, 2u, 4u, 8u, 16u}) {
+    std::vector<double> Ratios;
+    for (int Round = 0; Round < O.Rounds; ++Round) {
+      const double Serial = SerialReads(Paths);
+      TMpegInfo Info;
+      TID3v2Tag Tag;
+      long long Check = 0;
+      const double Pool = Seconds([&] {
+        TSongReads(Threads).Read(
+            Paths, Info, Tag, [&](std::size_t, const TSongFacts& Song) { Check += Song.Duration; });
+      });
+      Ratios.push_back(Pool / Serial);
+    }
+    std::printf("  %2u threads: pool reads / serial reads %.2f\n", Threads, Median(Ratios));
+  }
 }
 
 void Spread(const char* Name, const std::vector<double>& Ratios) {
@@ -328,6 +352,8 @@ int main(int argc, char** argv) {
     if (!O.MemoryChild.empty())
       Result = MemoryChild(Window, O);
     else {
+      if (O.Only == "pool")
+        PoolBench(O);
       if (O.Only.empty() || O.Only == "warm")
         WarmBench(Window, O);
       if (O.Only.empty() || O.Only == "cold")

@@ -65,7 +65,11 @@ public:
     Workers.reserve(Count);
     try {
       for (unsigned i = 0; i < Count; ++i)
-        Workers.emplace_back([this] { Work(); });
+        Workers.emplace_back([this] {
+          TReader Reader(*this);
+          while (ReadNext(Reader))
+            ;
+        });
     } catch (...) {
       Finish();
       throw;
@@ -77,42 +81,54 @@ public:
   TPool(const TPool&) = delete;
   TPool& operator=(const TPool&) = delete;
 
-  // Song Index once read; Wait runs every Tick while it is not.
+  // Song Index once read. Until it is, the calling thread reads songs nobody has taken yet: the
+  // window thread would otherwise sleep and wake for nearly every song while the cores are
+  // busy, and wait for a core each time it wakes. With none left it waits; Wait runs every
+  // Tick meanwhile and after each song it read.
   std::unique_ptr<TSongRead> Take(std::size_t Index, std::chrono::milliseconds Tick,
                                   const std::function<void()>& Wait) {
     std::unique_lock Lock(Mutex);
     while (Slots[Index] == nullptr) {
-      if (!Done.wait_for(Lock, Tick, [&] { return Slots[Index] != nullptr; }) && Wait) {
-        Lock.unlock();
+      Lock.unlock();
+      if (!Caller)
+        Caller = std::make_unique<TReader>(*this);
+      const bool Helped = ReadNext(*Caller);
+      if (Wait)
         Wait();
-        Lock.lock();
-      }
+      Lock.lock();
+      if (!Helped && Slots[Index] == nullptr)
+        Done.wait_for(Lock, Tick, [&] { return Slots[Index] != nullptr; });
     }
     return std::move(Slots[Index]);
   }
 
 private:
-  void Work() {
+  struct TReader {
+    explicit TReader(const TPool& Pool) {
+      Tag.CodePage = Pool.CodePage;
+      Tag.SetAutoCorrectCodepage(Pool.AutoCorrect);
+    }
     TMpegInfo Info;
     TID3v2Tag Tag;
-    Tag.CodePage = CodePage;
-    Tag.SetAutoCorrectCodepage(AutoCorrect);
-    for (;;) {
-      const std::size_t Index = Next.fetch_add(1);
-      if (Index >= Songs.size() || Stopping.load())
-        return;
-      auto Song = std::make_unique<TSongRead>();
-      try {
-        ReadOne(Songs[Index], Info, Tag, *Song);
-      } catch (...) {
-        Song->Failure = std::current_exception();
-      }
-      {
-        const std::lock_guard Lock(Mutex);
-        Slots[Index] = std::move(Song);
-      }
-      Done.notify_all();
+  };
+
+  // Reads the next song nobody has taken; false when none is left.
+  bool ReadNext(TReader& Reader) {
+    const std::size_t Index = Next.fetch_add(1);
+    if (Index >= Songs.size() || Stopping.load())
+      return false;
+    auto Song = std::make_unique<TSongRead>();
+    try {
+      ReadOne(Songs[Index], Reader.Info, Reader.Tag, *Song);
+    } catch (...) {
+      Song->Failure = std::current_exception();
     }
+    {
+      const std::lock_guard Lock(Mutex);
+      Slots[Index] = std::move(Song);
+    }
+    Done.notify_all();
+    return true;
   }
 
   static void ReadOne(const std::string& Name, TMpegInfo& Info, TID3v2Tag& Tag, TSongRead& Song) {
@@ -151,6 +167,7 @@ private:
   std::mutex Mutex;
   std::condition_variable Done;
   std::vector<std::thread> Workers;
+  std::unique_ptr<TReader> Caller; // the calling thread's, made when it first helps
 };
 
 // Brings MpegInfo and Tag to the state reading Songs[0..Last] in order gives them. Only the tail
@@ -206,10 +223,14 @@ void TSongReads::Read(const std::vector<std::string>& Songs, TMpegInfo& MpegInfo
     if (OnProgress)
       OnProgress(Handed, Total);
   };
+  const auto ProgressDue = [&] {
+    if (std::chrono::steady_clock::now() - LastProgress >= ProgressTick)
+      Progress();
+  };
   try {
     Progress();
     for (std::size_t i = 0; i < Total; ++i) {
-      const std::unique_ptr<TSongRead> Song = Pool.Take(i, ProgressTick, Progress);
+      const std::unique_ptr<TSongRead> Song = Pool.Take(i, ProgressTick, ProgressDue);
       if (Song->Failure)
         std::rethrow_exception(Song->Failure);
       if (!Song->DurationKept)

@@ -84,16 +84,18 @@ class SongReadsTest : public ::testing::Test {
 protected:
   std::string Path(const std::string& Name) const { return (Folder.Path() / Name).string(); }
 
+  // A fixture's audio behind a version 3 tag of the non-empty texts (Windows-1252 bytes).
   std::string Tagged(const std::string& Name, const char* Fixture, const TSongFacts& Texts) {
-    const std::string P = Path(Name);
-    fs::copy_file(fs::path(TAMBORIL_TEST_DATA) / Fixture, P);
-    TID3v2Tag Tag;
-    Tag.SetAlbum(platform::SystemToWide(Texts.Album));
-    Tag.SetTitle(platform::SystemToWide(Texts.Title));
-    Tag.SetArtist(platform::SystemToWide(Texts.Artist));
-    Tag.SetYear(platform::SystemToWide(Texts.Year));
-    EXPECT_EQ(Tag.WriteToFile(platform::SystemToWide(P)), 0) << Name;
-    return P;
+    Bytes Frames;
+    const std::pair<const char*, const std::string*> Fields[] = {{"TALB", &Texts.Album},
+                                                                 {"TIT2", &Texts.Title},
+                                                                 {"TPE1", &Texts.Artist},
+                                                                 {"TYER", &Texts.Year}};
+    for (const auto& [ID, Text] : Fields)
+      if (!Text->empty())
+        Frames = Frames + TextFrame(3, ID, *Text);
+    const std::string Audio = (fs::path(TAMBORIL_TEST_DATA) / Fixture).string();
+    return Raw(Name, MakeTag(3, 0, Frames, 64) + testfiles::ReadAll(Audio));
   }
   std::string Raw(const std::string& Name, const Bytes& Content) {
     testfiles::WriteAll(Path(Name), Content);
@@ -107,8 +109,8 @@ protected:
                                  {0, "Harbour Lights", "Tin Kettle", "The Quiet Ferns", "1987"});
     const std::string B =
         Tagged("b.mp3", "vbr_44100_stereo.mp3", {0, "", "Second, with comma", "Lowland Choir", ""});
-    const std::string C = Tagged("c.mp3", "cbr16_8000_mono.mp3",
-                                 {0, "Caf\xc3\xa9 N\xc3\xa9on", "\xe2\x82\xac uro", "", "2001"});
+    const std::string C =
+        Tagged("c.mp3", "cbr16_8000_mono.mp3", {0, "Caf\xe9 N\xe9on", "\x80 uro", "", "2001"});
     fs::copy_file(fs::path(TAMBORIL_TEST_DATA) / "vbr_22050_stereo.mp3", Path("untagged.mp3"));
     const std::string Untagged = Path("untagged.mp3");
     const std::string Garbage = Raw("garbage.mp3", Zeros(3000) + Text("not a song at all"));
