@@ -28,9 +28,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -132,22 +135,42 @@ double SerialReads(const std::vector<std::string>& Paths) {
   return Check >= 0 ? Took : -Took;
 }
 
-double ParallelFillTime(TFormMain& Window, const std::vector<std::string>& Paths) {
-  Window.FillSongTable({});
-  QApplication::processEvents();
-  return Seconds([&] {
-    Window.FillSongTable(Paths);
-    QApplication::processEvents();
-  });
+// The processor time of all threads of this process, in seconds.
+double ProcessorSeconds() {
+  timespec T{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) / 1e9;
 }
 
-double SerialFillTime(TFormMain& Window, const std::vector<std::string>& Paths) {
+// Wall-clock seconds of Work; Processor gets the processor seconds it took.
+double Timed(const std::function<void()>& Work, double& Processor) {
+  const double Start = ProcessorSeconds();
+  const double Wall = Seconds(Work);
+  Processor = ProcessorSeconds() - Start;
+  return Wall;
+}
+
+double ParallelFillTime(TFormMain& Window, const std::vector<std::string>& Paths,
+                        double& Processor) {
   Window.FillSongTable({});
   QApplication::processEvents();
-  return Seconds([&] {
-    SerialFill(Window, Paths);
-    QApplication::processEvents();
-  });
+  return Timed(
+      [&] {
+        Window.FillSongTable(Paths);
+        QApplication::processEvents();
+      },
+      Processor);
+}
+
+double SerialFillTime(TFormMain& Window, const std::vector<std::string>& Paths, double& Processor) {
+  Window.FillSongTable({});
+  QApplication::processEvents();
+  return Timed(
+      [&] {
+        SerialFill(Window, Paths);
+        QApplication::processEvents();
+      },
+      Processor);
 }
 
 // The pool's reads alone, without a table, by pool size.
@@ -182,19 +205,39 @@ void Spread(const char* Name, const std::vector<double>& Ratios) {
               *std::max_element(Ratios.begin(), Ratios.end()));
 }
 
+// How many cores this process gets now: the same busy work on two threads against one (2.0 on
+// an idle machine of two cores or more).
+double CoresAvailable() {
+  const auto Spin = [] {
+    volatile unsigned long Sink = 0;
+    for (unsigned long I = 0; I < 100000000UL; ++I)
+      Sink = Sink + I;
+  };
+  const double One = Seconds(Spin);
+  const double Two = Seconds([&] {
+    std::thread Other(Spin);
+    Spin();
+    Other.join();
+  });
+  return 2 * One / Two;
+}
+
 void WarmBench(TFormMain& Window, const TOptions& O) {
+  std::printf("cores available to this process now: %.2f\n", CoresAvailable());
   const std::vector<std::string> Paths = Corpus(fs::path(O.Folder) / "table", O.Warm, 100 * 1024);
   WarmCache(Paths);
-  std::vector<double> Reads, Fills, Serial, ToReads, ToSerial;
+  std::vector<double> Reads, Fills, Serial, ToReads, ToSerial, Work;
   for (int Round = 0; Round < O.Rounds; ++Round) {
     Reads.push_back(SerialReads(Paths));
+    double ParallelWork = 0, SerialWork = 0;
     if (Round % 2 == 0) {
-      Fills.push_back(ParallelFillTime(Window, Paths));
-      Serial.push_back(SerialFillTime(Window, Paths));
+      Fills.push_back(ParallelFillTime(Window, Paths, ParallelWork));
+      Serial.push_back(SerialFillTime(Window, Paths, SerialWork));
     } else {
-      Serial.push_back(SerialFillTime(Window, Paths));
-      Fills.push_back(ParallelFillTime(Window, Paths));
+      Serial.push_back(SerialFillTime(Window, Paths, SerialWork));
+      Fills.push_back(ParallelFillTime(Window, Paths, ParallelWork));
     }
+    Work.push_back(ParallelWork / SerialWork);
     ToReads.push_back(Fills.back() / Reads.back());
     ToSerial.push_back(Fills.back() / Serial.back());
   }
@@ -204,8 +247,12 @@ void WarmBench(TFormMain& Window, const TOptions& O) {
               Median(Reads) * 1000, Median(Serial) * 1000, Median(Fills) * 1000);
   Spread("parallel fill / serial reads", ToReads);
   Spread("parallel fill / serial fill ", ToSerial);
+  // How much more processor time the pool costs: on a busy machine the wall-clock ratios follow
+  // the other programs' load, this one hardly.
+  Spread("processor time, parallel / serial fill", Work);
   std::printf("  target parallel fill / serial reads <= 0.8: %s\n",
               Median(ToReads) <= 0.8 ? "met" : "MISSED");
+  std::printf("cores available to this process now: %.2f\n", CoresAvailable());
 }
 
 void ColdBench(TFormMain& Window, const TOptions& O) {
