@@ -1,5 +1,5 @@
 #pragma once
-// TReadingProgress: how far a long fill of the song table is, as a bar over the table with
+// TReadingProgress: how far a long fill of the song table is, as a bar over the window with
 // "Reading songs: 12,345 of 50,000". It appears only once a fill has taken ShowAfter, and paints
 // itself at once without running the event loop: the window takes no input until the table is
 // complete, so the user's clicks and keys wait in the queue and keep their order.
