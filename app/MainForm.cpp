@@ -9,6 +9,7 @@
 #include "functions/Dialogs.h"
 #include "functions/Functions.h"
 #include "functions/LengthText.h"
+#include "functions/MediaPlayer.h"
 #include "functions/RelativePaths.h"
 #include "functions/SongReads.h"
 #include "functions/TextFile.h"
@@ -79,7 +80,8 @@ public:
 TFormMain::TFormMain(QWidget* Owner)
     : QMainWindow(Owner), DecimalSeparator(QLocale::system().decimalPoint().toStdString()) {
   BuildWindow();
-  // 1. The hidden media player arrives with the playback adapter.
+  // 1.
+  MediaPlayer = CreateMediaPlayer();
   // 2. The player starts idle.
   SpBTNPlay->setEnabled(false);
   SpBTNBreak->setEnabled(false);
@@ -314,11 +316,7 @@ void TFormMain::StrGridSongsSelectCell(int ACol, int ARow) {
     SpBTNPlay->setEnabled(true);
 }
 
-void TFormMain::StrGridSongsDblClick() {
-  // Tag and file-name editing arrives with the tag writer.
-}
-
-// ---- Playlist and player
+// ---- Playlist (the player is in MainFormPlayback.cpp, editing in MainFormEditing.cpp)
 
 void TFormMain::BitBtnSaveClick() {
   if (SongList.empty()) {
@@ -394,13 +392,3 @@ TFormMain::BuildRelativePaths(const std::vector<std::string>& Songs) const {
   }
   return RelativePathLines(Source, Destination, Songs, NativePathStyle());
 }
-
-void TFormMain::SpBTNPlayClick(bool /*FromFileList*/) {
-  // Playback arrives with the media player adapter.
-}
-
-void TFormMain::SpBTNBreakClick() {}
-
-void TFormMain::SpBTNStopClick() {}
-
-void TFormMain::Timer1Timer() {}

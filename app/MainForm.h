@@ -26,6 +26,7 @@ class QTimer;
 class QToolButton;
 class QTreeView;
 class TID3v2Tag;
+class TMediaPlayer;
 class TMpegInfo;
 
 // What became of a press of "&Save".
@@ -73,6 +74,11 @@ public:
   void SpBTNBreakClick();
   void SpBTNStopClick();
   void Timer1Timer();
+  void ShowSongLength();
+  // Seeking with the mouse on the position bar; X in pixels inside the bar.
+  void ProgBarSongLengthMouseDown(Qt::MouseButton Button, int X);
+  void ProgBarSongLengthMouseMove(int X);
+  void ProgBarSongLengthMouseUp(Qt::MouseButton Button, int X);
 
   // The items of FileList1 and the folder it shows.
   std::vector<std::string> FileList1Items() const;
@@ -122,14 +128,18 @@ public:
   std::vector<std::string> SongList;
   std::vector<std::string> FileListItems;
   // The one MPEG reader and the one tag object of the window, reused for every file: after any
-  // operation they hold the data of the last file read. The hidden MediaPlayer arrives with the
-  // playback adapter.
+  // operation they hold the data of the last file read.
   std::unique_ptr<TMpegInfo> MpegInfo;
   std::unique_ptr<TID3v2Tag> ID3Tag;
+  // The hidden player; released with the window, which closes its device.
+  std::unique_ptr<TMediaPlayer> MediaPlayer;
   int SelectedCol = 0;
   int SelectedRow = 0;
   bool Seeking = false;
   std::string PlayingFileName;
+  // The play length in seconds of the loaded song, for the length label: a refill of the table
+  // leaves other songs' data in the shared MpegInfo.
+  int32_t PlayingDuration = 0;
   bool Paused = false;
   std::string TreeFolder;
   std::string DriveRoot;
@@ -150,6 +160,11 @@ private:
   void ShowFolderInTree(const std::string& Folder);
   void FileList1ShowFolder(const std::string& Folder);
   void RefreshDestination();
+  std::unique_ptr<TMediaPlayer> CreateMediaPlayer();
+  // Playback helpers.
+  std::string SongListFile(int Row) const;
+  std::string FileList1SelectedFile() const;
+  void LoadAndStart(const std::string& File);
 
   QFileSystemModel* Folders = nullptr;
   std::string FileListFolder;

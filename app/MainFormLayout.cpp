@@ -265,7 +265,17 @@ QWidget* TFormMain::BuildPlayerPanel() {
     B->setFixedSize(34, 28);
   LBLLength = Named<QLabel>("LBLLength", QStringLiteral("Length:"), PanelPlayerControls);
   LBLActualToMax = Named<QLabel>("LBLActualToMax", QStringLiteral("xxx"), PanelPlayerControls);
-  ProgBarSongLength = Named<TSongProgressBar>("ProgBarSongLength", PanelPlayerControls);
+  auto* Bar = Named<TSongProgressBar>("ProgBarSongLength", PanelPlayerControls);
+  Bar->OnMouseDown = [this](Qt::MouseButton Button, int X) {
+    RunGuarded([=, this] { ProgBarSongLengthMouseDown(Button, X); });
+  };
+  Bar->OnMouseMove = [this](Qt::MouseButton, int X) {
+    RunGuarded([=, this] { ProgBarSongLengthMouseMove(X); });
+  };
+  Bar->OnMouseUp = [this](Qt::MouseButton Button, int X) {
+    RunGuarded([=, this] { ProgBarSongLengthMouseUp(Button, X); });
+  };
+  ProgBarSongLength = Bar;
   ProgBarSongLength->setRange(0, 0);
   ProgBarSongLength->setMaximum(0);
   ProgBarSongLength->setTextVisible(false);

@@ -19,7 +19,11 @@ need_packages() {
 # What building and testing the core needs.
 CORE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev clang libclang-rt-14-dev
   lame ffmpeg libtag1-dev)
-# What the windows need on top.
+# What the windows need on top. Playback: Qt's GStreamer backend (with qt6-multimedia-dev), the MP3
+# parser and decoder (mpegaudioparse, mpg123audiodec) and the automatic audio sink of
+# gstreamer1.0-plugins-good, the converters of -base. With no sound device or server the automatic
+# sink falls back to a silent one that keeps real time: the tests play headless. TagLib (above)
+# reads tags back in the window tests.
 UI_PACKAGES=(qt6-base-dev qt6-multimedia-dev libjpeg-dev gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good libgl-dev xvfb imagemagick xauth qt6-qpa-plugins fonts-dejavu-core)
 # What building and starting the program needs (tools/run).

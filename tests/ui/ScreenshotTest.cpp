@@ -7,9 +7,12 @@
 #include "tests/ui/UiFixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <fstream>
@@ -21,26 +24,29 @@ namespace {
 class ScreenshotTest : public UiTest {};
 
 TEST_F(ScreenshotTest, MainWindowAndSettingsDialog) {
-  const fs::path Music = MakeFolder("Music/Jazz Classics");
-  MakeFolder("Music/Rock");
+  const fs::path Music = MakeFolder("Music/Harbour Lights");
+  MakeFolder("Music/Night Ferries");
   MakeFolder("Playlists");
-  // Real songs with real tags, so the table shows lengths, album, title, artist and year.
+  // Songs minutes long with tags, so the table shows real lengths, album, title, artist, year.
   const struct {
     const char* File;
-    const char* Fixture;
+    int Copies; // of 7.56 s
     const char16_t* Title;
   } Songs[] = {
-      {"01 - So What.mp3", "cbr16_8000_mono.mp3", u"So What"},
-      {"02 - Freddie Freeloader.mp3", "vbr_22050_stereo.mp3", u"Freddie Freeloader"},
-      {"03 - Blue in Green.mp3", "vbr_44100_mono.mp3", u"Blue in Green"},
-      {"04 - All Blues.mp3", "vbr_44100_stereo.mp3", u"All Blues"},
-      {"05 - Flamenco Sketches.mp3", "cbr128_44100_stereo.mp3", u"Flamenco Sketches"},
-      {"06 - untagged take.mp3", "cbr64_22050_stereo.mp3", nullptr},
+      {"01 - Morning Tide.mp3", 30, u"Morning Tide"},
+      {"02 - Paper Lanterns.mp3", 26, u"Paper Lanterns"},
+      {"03 - The Long Pier.mp3", 37, u"The Long Pier"},
+      {"04 - Gulls over Glass.mp3", 22, u"Gulls over Glass"},
+      {"05 - Salt and Static.mp3", 33, u"Salt and Static"},
+      {"06 - untagged demo.mp3", 19, nullptr},
   };
+  std::vector<std::string> Paths;
   for (const auto& S : Songs)
-    MakeSong(Music, S.File, S.Fixture,
-             S.Title ? TSongTexts{u"Kind of Blue", S.Title, u"Miles Davis", u"1959"}
-                     : TSongTexts{});
+    Paths.push_back(
+        MakeLongSong(Music, S.File, S.Copies,
+                     S.Title ? TSongTexts{u"Harbour Lights", S.Title, u"The Paper Boats", u"2019"}
+                             : TSongTexts{})
+            .string());
   std::ofstream(Music / "cover.jpg") << "x";
   WriteSettings("[settings]\nsavetosource=0\ndefaultpath=" + (Root / "Playlists").string() +
                 "\neverask=0\nplaylisttitel=Jazz Classics\nplaylistrelativ=0\n");
@@ -56,6 +62,15 @@ TEST_F(ScreenshotTest, MainWindowAndSettingsDialog) {
   FormMain->EDTSourceFolder->setText(QString::fromStdString(Music.string()));
   FormMain->PGCFolderEdit->setCurrentWidget(FormMain->TSInfo);
   QApplication::processEvents();
+  // The third song playing for a minute and a half.
+  for (std::size_t I = 0; I < Paths.size(); ++I)
+    Player->Lengths[Paths[I]] = Songs[I].Copies * 7560;
+  FormMain->StrGridSongs->setCurrentCell(2, 1);
+  FormMain->SpBTNPlay->click();
+  Player->Advance(95000);
+  FormMain->Timer1Timer();
+  QApplication::processEvents();
+  EXPECT_EQ(FormMain->LBLActualToMax->text().toStdString(), "4.65");
   SaveScreenshot(FormMain, "main-window.png");
 
   FormSettings->show();

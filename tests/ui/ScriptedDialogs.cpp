@@ -15,7 +15,7 @@ TAnswer TScriptedDialogs::Next() {
 
 TModalResult TScriptedDialogs::MessageBox(const std::string& Text, const std::string& Caption,
                                           TMsgType Type, TMsgButtons Buttons) {
-  Asked.push_back({"message", Caption, Text, Type, Buttons});
+  Asked.push_back({"message", Caption, Text, Type, Buttons, ""});
   if (Buttons == TMsgButtons::mbOK)
     return TModalResult::mrOk; // a plain message needs no answer
   return Next().Result;
@@ -23,7 +23,7 @@ TModalResult TScriptedDialogs::MessageBox(const std::string& Text, const std::st
 
 bool TScriptedDialogs::InputQuery(const std::string& Caption, const std::string& Prompt,
                                   std::string& Value, int) {
-  Asked.push_back({"input", Caption, Prompt});
+  Asked.push_back({"input", Caption, Prompt, TMsgType::mtInformation, TMsgButtons::mbOK, Value});
   const TAnswer A = Next();
   if (A.Result != TModalResult::mrOk)
     return false;
@@ -33,7 +33,7 @@ bool TScriptedDialogs::InputQuery(const std::string& Caption, const std::string&
 
 TModalResult TScriptedDialogs::InputWithIgnore(const std::string& Caption,
                                                const std::string& Prompt, std::string& Value) {
-  Asked.push_back({"ignore", Caption, Prompt});
+  Asked.push_back({"ignore", Caption, Prompt, TMsgType::mtInformation, TMsgButtons::mbOK, Value});
   const TAnswer A = Next();
   Value = A.Text;
   return A.Result;
@@ -41,6 +41,6 @@ TModalResult TScriptedDialogs::InputWithIgnore(const std::string& Caption,
 
 std::string TScriptedDialogs::ChooseFolder(const std::string& Caption,
                                            const std::string& StartFolder) {
-  Asked.push_back({"folder", Caption, StartFolder});
+  Asked.push_back({"folder", Caption, StartFolder, TMsgType::mtInformation, TMsgButtons::mbOK, ""});
   return Next().Text;
 }

@@ -14,6 +14,7 @@ struct TAsked {
   std::string Text; // message text, prompt, or the folder chooser's start folder
   TMsgType Type = TMsgType::mtInformation;
   TMsgButtons Buttons = TMsgButtons::mbOK;
+  std::string Default; // what an input was pre-filled with
 };
 
 struct TAnswer {

@@ -13,3 +13,8 @@ struct TSongTexts {
 std::filesystem::path MakeSong(const std::filesystem::path& Folder, const std::string& Name,
                                const std::string& Fixture = "cbr128_44100_stereo.mp3",
                                const TSongTexts& Texts = {});
+
+// A song of Copies times the untagged 7.56 s CBR fixture (cbr16_8000_mono.mp3), one frame after
+// the other: a real stream minutes long, tagged like MakeSong. Its length is Copies * 7560 ms.
+std::filesystem::path MakeLongSong(const std::filesystem::path& Folder, const std::string& Name,
+                                   int Copies, const TSongTexts& Texts = {});

@@ -33,18 +33,29 @@ void UiTest::SetUp() {
   ProgramFolder = Root / "program";
   fs::create_directories(ProgramFolder);
   SetDialogs(&Dialogs);
+  SetMediaPlayerFactory([this] {
+    auto Scripted = std::make_unique<TScriptedPlayer>();
+    Player = Scripted.get();
+    return std::unique_ptr<TMediaPlayer>(std::move(Scripted));
+  });
   SetApplicationTitle("Tamboril");
   SharedFunctions = std::make_unique<TFunctions>();
   LoadSettings();
 }
 
-void UiTest::TearDown() {
+void UiTest::DestroyWindows() {
   SettingsWindow.reset();
   AboutWindow.reset();
   MainWindow.reset();
   FormMain = nullptr;
   FormAbout = nullptr;
   FormSettings = nullptr;
+  Player = nullptr;
+}
+
+void UiTest::TearDown() {
+  DestroyWindows();
+  SetMediaPlayerFactory(nullptr);
   SetErrorReporter(nullptr);
   SetDialogs(nullptr);
   Settings.reset();

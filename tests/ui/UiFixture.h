@@ -4,6 +4,7 @@
 // on a modal window once it is shown.
 
 #include "tests/ui/ScriptedDialogs.h"
+#include "tests/ui/ScriptedPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ protected:
   void LoadSettings();
   // The program's windows in the program's order; only the main window is shown.
   void CreateWindows();
+  // Destroys the windows as the program does at its end.
+  void DestroyWindows();
   void WriteSettings(const std::string& Content) const;
   std::string ReadSettings() const;
   std::filesystem::path MakeFolder(const std::string& Name) const;
@@ -31,6 +34,9 @@ protected:
   std::filesystem::path Root;          // a fresh temporary folder
   std::filesystem::path ProgramFolder; // Root/program, where "settings.ini" lives
   TScriptedDialogs Dialogs;
+  // The main window's player: scripted unless a test installs another factory before
+  // CreateWindows (SetMediaPlayerFactory(nullptr) gives the real one).
+  TScriptedPlayer* Player = nullptr;
 };
 
 // Runs Action on the next modal window once it is shown (from inside its exec()).

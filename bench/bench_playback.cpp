@@ -1,0 +1,210 @@
+// bench_playback: how soon a song sounds after the play command, through the window's player
+// adapter and through QMediaPlayer alone, on the same file in the same run; and how long an edit
+// from the song table takes in a large folder against the table fill alone.
+//
+// usage: QT_QPA_PLATFORM=offscreen bench_playback [--song FILE] [--folder DIR] [--files N]
+//                                                 [--rounds R]
+//   FILE   a song to play (default: a lame-encoded fixture of the source tree)
+//   DIR    work folder (default ./bench-corpus); the corpus is made in DIR/table once and reused
+//   N      songs in the corpus (5000); R rounds of the play measures (10; the edit measures take
+//          half as many), the median counts
+#include "BenchCorpus.h"
+#include "BenchTiming.h"
+
+#include "app/MainForm.h"
+#include "app/QtMediaPlayer.h"
+#include "functions/Dialogs.h"
+#include "functions/Functions.h"
+#include "platform/Text.h"
+#include "settings/SettingsData.h"
+
+#include <QApplication>
+#include <QAudioOutput>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMediaPlayer>
+#include <QTableWidget>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Polls the event loop until Position gives more than 0; the seconds that took, or -1 after 10 s.
+template <class TPosition> double UntilAdvancing(QElapsedTimer& Clock, TPosition Position) {
+  while (Position() <= 0) {
+    if (Clock.elapsed() > 10000)
+      return -1;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  return static_cast<double>(Clock.nsecsElapsed()) / 1e9;
+}
+
+double AdapterRound(const std::string& Song) {
+  TQtMediaPlayer Player;
+  Player.FileName = Song;
+  Player.Open();
+  QElapsedTimer Clock;
+  Clock.start();
+  Player.Play();
+  const double Time = UntilAdvancing(Clock, [&] { return Player.Position(); });
+  Player.Close();
+  return Time;
+}
+
+double QtAloneRound(const std::string& Song) {
+  QAudioOutput Output;
+  QMediaPlayer Player;
+  Player.setAudioOutput(&Output);
+  Player.setSource(QUrl::fromLocalFile(QString::fromStdString(Song)));
+  while (Player.mediaStatus() != QMediaPlayer::LoadedMedia &&
+         Player.mediaStatus() != QMediaPlayer::InvalidMedia)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  QElapsedTimer Clock;
+  Clock.start();
+  Player.play();
+  const double Time = UntilAdvancing(Clock, [&] { return Player.position(); });
+  Player.stop();
+  return Time;
+}
+
+// Answers every input with the next of two texts; other questions are answered OK.
+class TBenchDialogs : public TDialogs {
+public:
+  TModalResult MessageBox(const std::string&, const std::string&, TMsgType, TMsgButtons) override {
+    return TModalResult::mrOk;
+  }
+  bool InputQuery(const std::string&, const std::string&, std::string& Value, int) override {
+    Value = (++Count % 2) != 0 ? "Bench Album One" : "Bench Album Two";
+    return true;
+  }
+  TModalResult InputWithIgnore(const std::string&, const std::string&, std::string&) override {
+    return TModalResult::mrOk;
+  }
+  std::string ChooseFolder(const std::string&, const std::string&) override { return {}; }
+  int Count = 0;
+};
+
+std::vector<std::string> Corpus(const fs::path& Dir, int Files) {
+  std::vector<std::string> Paths;
+  if (fs::is_directory(Dir))
+    for (const auto& Entry : fs::directory_iterator(Dir))
+      Paths.push_back(Entry.path().string());
+  if (static_cast<int>(Paths.size()) != Files) {
+    fs::remove_all(Dir);
+    Paths = bench::MakeCorpus(Dir.string(), Files);
+  }
+  std::sort(Paths.begin(), Paths.end());
+  return Paths;
+}
+
+void WarmCache(const std::vector<std::string>& Paths) {
+  std::vector<char> Buffer(1 << 20);
+  for (const std::string& P : Paths) {
+    std::ifstream In(P, std::ios::binary);
+    while (In.read(Buffer.data(), static_cast<std::streamsize>(Buffer.size())))
+      ;
+  }
+}
+
+void PlayBench(const std::string& Song, int Rounds) {
+  WarmCache({Song});
+  // One of each first, not counted: loads the media service's plugins.
+  AdapterRound(Song);
+  QtAloneRound(Song);
+  std::vector<double> Adapter, Alone;
+  for (int Round = 0; Round < Rounds; ++Round) {
+    // Alternating, so both meet the same load of the machine.
+    Adapter.push_back(AdapterRound(Song));
+    Alone.push_back(QtAloneRound(Song));
+  }
+  if (std::count(Adapter.begin(), Adapter.end(), -1.0) +
+          std::count(Alone.begin(), Alone.end(), -1.0) >
+      0)
+    std::printf("  some rounds never advanced within 10 s\n");
+  const double A = Median(Adapter);
+  const double Q = Median(Alone);
+  std::printf("play command to position first advancing, %s, warm cache, median of %d:\n",
+              fs::path(Song).filename().string().c_str(), Rounds);
+  std::printf("  adapter (TQtMediaPlayer):  %7.1f ms\n", A * 1000);
+  std::printf("  QMediaPlayer alone:        %7.1f ms\n", Q * 1000);
+  std::printf("  adapter / alone: %.2fx (target <= 1.2x: %s)\n", A / Q,
+              A <= 1.2 * Q ? "met" : "MISSED");
+}
+
+void EditBench(const fs::path& Dir, int Files, int Rounds) {
+  const std::vector<std::string> Paths = Corpus(Dir, Files);
+  WarmCache(Paths);
+  TBenchDialogs Answers;
+  SetDialogs(&Answers);
+  {
+    TFormMain Window;
+    Window.show();
+    Window.EDTSourceFolder->setText(QString::fromStdString(Dir.string()));
+    QApplication::processEvents();
+    std::vector<double> Fills, Edits;
+    for (int Round = 0; Round < Rounds; ++Round) {
+      Fills.push_back(Seconds([&] {
+        Window.FillSongTable(Window.SongList);
+        QApplication::processEvents();
+      }));
+      // The album of one song: its tag rewritten, then the folder listed and the table refilled.
+      Edits.push_back(Seconds([&] {
+        Window.StrGridSongs->setCurrentCell(0, 3);
+        Window.StrGridSongsDblClick();
+        QApplication::processEvents();
+      }));
+    }
+    const double Fill = Median(Fills);
+    const double Edit = Median(Edits);
+    std::printf("edit of one song's album in a folder of %zu, warm cache, median of %d:\n",
+                Paths.size(), Rounds);
+    std::printf("  FillSongTable + repaint alone:           %7.1f ms\n", Fill * 1000);
+    std::printf("  double click to refreshed table:         %7.1f ms\n", Edit * 1000);
+    std::printf("  edit / fill: %.2fx (now shows \"%s\")\n", Edit / Fill,
+                Window.StrGridSongs->item(0, 3)->text().toStdString().c_str());
+  }
+  SetDialogs(nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  std::string Song = TAMBORIL_SOURCE_DIR "/tests/data/vbr_44100_stereo.mp3";
+  std::string Folder = "bench-corpus";
+  int Files = 5000;
+  int Rounds = 10;
+  for (int I = 1; I + 1 < argc; I += 2) {
+    const std::string Key = argv[I];
+    if (Key == "--song")
+      Song = argv[I + 1];
+    else if (Key == "--folder")
+      Folder = argv[I + 1];
+    else if (Key == "--files")
+      Files = std::max(1, std::atoi(argv[I + 1]));
+    else if (Key == "--rounds")
+      Rounds = std::max(1, std::atoi(argv[I + 1]));
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication App(argc, argv);
+
+  PlayBench(Song, Rounds);
+
+  const fs::path ProgramFolder = fs::path(Folder) / "program";
+  fs::create_directories(ProgramFolder);
+  SharedFunctions = std::make_unique<TFunctions>();
+  Settings = std::make_unique<TSettingsData>(platform::Utf8ToUtf16((ProgramFolder / "").string()));
+  EditBench(fs::path(Folder) / "table", Files, std::max(1, Rounds / 2));
+  Settings.reset();
+  SharedFunctions.reset();
+  return 0;
+}
