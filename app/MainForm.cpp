@@ -5,11 +5,13 @@
 #include "about/VersionInformation.h"
 #include "app/FormText.h"
 #include "app/Guard.h"
+#include "app/ReadingProgress.h"
 #include "functions/Dialogs.h"
 #include "functions/Functions.h"
 #include "functions/LengthText.h"
 #include "functions/MediaPlayer.h"
 #include "functions/RelativePaths.h"
+#include "functions/SongReads.h"
 #include "functions/TextFile.h"
 #include "mp3/ID3v2Tag.h"
 #include "mp3/MpegInfo.h"
@@ -276,22 +278,26 @@ void TFormMain::FillSongTable(const std::vector<std::string>& Songs) {
     for (int Column = 0; Column < 7; ++Column)
       StrGridSongs->setItem(0, Column, new QTableWidgetItem);
   }
-  for (int Row = 1; Row <= static_cast<int>(Songs.size()); ++Row) {
-    const std::string& Song = Songs[static_cast<std::size_t>(Row - 1)];
-    const std::u16string Wide = platform::SystemToWide(Song);
-    MpegInfo->LoadFromFile(Wide);
-    ID3Tag->ReadFromFile(Wide);
-    const std::string Values[7] = {std::to_string(Row),
-                                   NamePart(Song),
-                                   LengthText(MpegInfo->Duration, DecimalSeparator),
-                                   platform::WideToSystem(ID3Tag->GetAlbum()),
-                                   platform::WideToSystem(ID3Tag->GetTitle()),
-                                   platform::WideToSystem(ID3Tag->GetArtist()),
-                                   platform::WideToSystem(ID3Tag->GetYear())};
-    for (int Column = 0; Column < 7; ++Column)
-      StrGridSongs->setItem(Row - 1, Column, new QTableWidgetItem(Q(Values[Column])));
-    StrGridSongs->item(Row - 1, 1)->setData(RealNameRole, QByteArray::fromStdString(Values[1]));
-  }
+  // Read on a pool of threads, the rows written here in the list's order.
+  TReadingProgress Progress(PGCFolderEdit);
+  TSongReads Reads;
+  Reads.ProgressTick = TReadingProgress::PaintEvery;
+  Reads.Read(
+      Songs, *MpegInfo, *ID3Tag,
+      [&](std::size_t Index, const TSongFacts& Song) {
+        const int Row = static_cast<int>(Index) + 1;
+        const std::string Values[7] = {std::to_string(Row),
+                                       NamePart(Songs[Index]),
+                                       LengthText(Song.Duration, DecimalSeparator),
+                                       Song.Album,
+                                       Song.Title,
+                                       Song.Artist,
+                                       Song.Year};
+        for (int Column = 0; Column < 7; ++Column)
+          StrGridSongs->setItem(Row - 1, Column, new QTableWidgetItem(Q(Values[Column])));
+        StrGridSongs->item(Row - 1, 1)->setData(RealNameRole, QByteArray::fromStdString(Values[1]));
+      },
+      [&](std::size_t Done, std::size_t Total) { Progress.Update(Done, Total); });
   StrGridSongs->setUpdatesEnabled(true);
 }
 

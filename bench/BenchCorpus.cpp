@@ -232,14 +232,14 @@ TBytes MakeSong(int Index, std::size_t AudioBytes) {
   return Song;
 }
 
-std::vector<std::string> MakeCorpus(const std::string& Folder, int Count) {
+std::vector<std::string> MakeCorpus(const std::string& Folder, int Count, std::size_t AudioBytes) {
   std::filesystem::create_directories(Folder);
   std::vector<std::string> Paths;
   for (int I = 0; I < Count; ++I) {
     char Name[32];
     std::snprintf(Name, sizeof Name, "song-%05d.mp3", I);
     Paths.push_back((std::filesystem::path(Folder) / Name).string());
-    WriteAll(Paths.back(), MakeSong(I));
+    WriteAll(Paths.back(), MakeSong(I, AudioBytes));
   }
   return Paths;
 }

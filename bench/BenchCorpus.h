@@ -13,7 +13,9 @@ namespace bench {
 std::vector<uint8_t> MakeSong(int Index, std::size_t AudioBytes = 100 * 1024);
 
 // Writes Count songs named "song-NNNNN.mp3" into Folder (made if missing); returns their paths.
-std::vector<std::string> MakeCorpus(const std::string& Folder, int Count);
+// AudioBytes as for MakeSong (at least 4096).
+std::vector<std::string> MakeCorpus(const std::string& Folder, int Count,
+                                    std::size_t AudioBytes = 100 * 1024);
 
 // A long CBR song of about TotalBytes with a tag that has no padding, written in pieces so that
 // making it needs little memory.

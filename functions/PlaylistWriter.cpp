@@ -1,7 +1,7 @@
 #include "functions/PlaylistWriter.h"
 
 #include "functions/RelativePaths.h"
-#include "mp3/Mp3Metadata.h"
+#include "functions/SongReads.h"
 #include "platform/Text.h"
 
 namespace {
@@ -41,22 +41,21 @@ std::size_t WritePlaylistLines(TTextFile& File, const std::vector<std::string>& 
   File.WriteLine("#EXTM3U");
   std::string Line;
   std::size_t LeftOut = 0;
-  for (std::size_t i = 0; i < Songs.size(); ++i) {
+  // The songs are read on a pool of threads; their lines come in the list's order. A song whose
+  // path cannot be one line is read all the same, so the songs after it read as before.
+  TSongReads().Read(Songs, MpegInfo, Tag, [&](std::size_t i, const TSongFacts& Song) {
     const std::string& Path = PathLines != nullptr ? (*PathLines)[i] : Songs[i];
     if (!CanBePathLine(Path)) {
       ++LeftOut;
-      continue;
+      return;
     }
-    const std::u16string Song = platform::SystemToWide(Songs[i]);
-    MpegInfo.LoadFromFile(Song);
-    Tag.ReadFromFile(Song);
     Line = "#EXTINF:";
-    Line += std::to_string(MpegInfo.Duration);
+    Line += std::to_string(Song.Duration);
     Line += ',';
-    Line += platform::WideToSystem(OneLineTitle(Tag.GetTitle()));
+    Line += platform::WideToSystem(OneLineTitle(platform::SystemToWide(Song.Title)));
     File.WriteLine(Line);
     File.WriteLine(PathLine(Path));
-  }
+  });
   File.Close();
   return LeftOut;
 }

@@ -9,5 +9,8 @@ using TErrorReporter = std::function<void(const std::string& Caption, const std:
 
 // Installs a reporter; an empty function restores the default.
 void SetErrorReporter(TErrorReporter Reporter);
-// Never throws.
+// For the calling thread only, Reporter takes the reports instead of the program's hook (a worker
+// thread must not show a window); an empty function hands them back. Returns the one it replaces.
+TErrorReporter SetThreadErrorReporter(TErrorReporter Reporter);
+// Never throws. Safe from any thread.
 void ReportError(const std::string& Caption, const std::string& Text) noexcept;
