@@ -255,15 +255,15 @@ void TFormMain::FileList1Click() {
 
 void TFormMain::FileList1DblClick() {
   const QListWidgetItem* Item = FileList1->currentItem();
-  if (Item == nullptr) {
-    TreeFileName.clear();
-  } else {
-    std::string Folder = FileListFolder;
-    if (!Folder.empty() && Folder.back() != Separator())
-      Folder += Separator();
-    TreeFileName = Folder + Item->data(RealNameRole).toByteArray().toStdString();
-  }
+  TreeFileName = Item != nullptr ? FileList1Path(*Item) : std::string();
   SpBTNPlayClick(true);
+}
+
+std::string TFormMain::FileList1Path(const QListWidgetItem& Item) const {
+  std::string Folder = FileListFolder;
+  if (!Folder.empty() && Folder.back() != Separator())
+    Folder += Separator();
+  return Folder + Item.data(RealNameRole).toByteArray().toStdString();
 }
 
 // ---- Song table

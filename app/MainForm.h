@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
@@ -174,6 +175,8 @@ private:
   // Playback helpers.
   std::string SongListFile(int Row) const;
   std::string FileList1SelectedFile() const;
+  // The full path of an item of FileList1, with the name's real bytes.
+  std::string FileList1Path(const QListWidgetItem& Item) const;
   void LoadAndStart(const std::string& File);
   void SelectPendingTreeFolder();
   void TreeFolderLoaded(const QString& Path);

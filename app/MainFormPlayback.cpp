@@ -62,12 +62,7 @@ std::string TFormMain::SongListFile(int Row) const {
 
 std::string TFormMain::FileList1SelectedFile() const {
   const QListWidgetItem* Item = FileList1->currentItem();
-  if (Item == nullptr || !Item->isSelected())
-    return {};
-  std::string Folder = FileList1Folder();
-  if (!Folder.empty() && Folder.back() != Separator())
-    Folder += Separator();
-  return Folder + Item->data(RealNameRole).toByteArray().toStdString();
+  return Item != nullptr && Item->isSelected() ? FileList1Path(*Item) : std::string();
 }
 
 void TFormMain::LoadAndStart(const std::string& File) {
