@@ -174,6 +174,40 @@ TEST_F(ID3v2TagWrite, InPlaceNeedsMoreThanThirtyBytesToSpare) {
   }
 }
 
+// A version-4 tag written with plain frame sizes: an edit in place keeps every frame whole (the
+// picture, the artist after it) and writes their sizes back syncsafe.
+TEST_F(ID3v2TagWrite, Version4PlainFrameSizesAreWrittenBackSyncsafe) {
+  const auto Plain = [](const std::string& ID, const Bytes& Body) {
+    const auto N = static_cast<uint32_t>(Body.size());
+    return Text(ID) + Bytes{uint8_t(N >> 24), uint8_t(N >> 16), uint8_t(N >> 8), uint8_t(N), 0, 0} +
+           Body;
+  };
+  Bytes Picture = Bytes{0} + Text("image/png") + Bytes{0, 3, 0};
+  for (std::size_t I = Picture.size(); I < 1000; ++I)
+    Picture.push_back(static_cast<uint8_t>(0x80 + I % 101));
+  const Bytes Artist = Bytes{0} + Text("Artist");
+  WriteAll(Song(), MakeTag(4, 0,
+                           Plain("TIT2", Bytes{0} + Text("An old title")) + Plain("APIC", Picture) +
+                               Plain("TPE1", Artist),
+                           200) +
+                       Tune);
+  TID3v2Tag Tag;
+  ASSERT_EQ(Tag.ReadFromFile(Wide(Song())), rcOk);
+  Tag.SetTitle(u"New");
+  ASSERT_EQ(Tag.WriteToFile(Wide(Song())), rcOk);
+  const Bytes Body =
+      TextFrame(4, "TIT2", "New") + Frame(4, "APIC", Picture) + Frame(4, "TPE1", Artist);
+  const Bytes Old = MakeTag(4, 0,
+                            Plain("TIT2", Bytes{0} + Text("An old title")) +
+                                Plain("APIC", Picture) + Plain("TPE1", Artist),
+                            200);
+  EXPECT_EQ(ReadAll(Song()), MakeTag(4, 0, Body, Old.size() - 10 - Body.size()) + Tune);
+  TID3v2Tag Again;
+  ASSERT_EQ(Again.ReadFromFile(Wide(Song())), rcOk);
+  EXPECT_EQ(Again.GetArtist(), u"Artist");
+  EXPECT_EQ(Again.Frames.size(), 3u);
+}
+
 // A file without a tag gets cluster padding: its new length, plus 128 when it has no ID3v1 tag
 // at the end, is a whole number of clusters, and at least one byte of padding is written.
 TEST_F(ID3v2TagWrite, NewTagGetsClusterPadding) {
@@ -241,14 +275,16 @@ TEST_F(ID3v2TagWrite, TagOfAnUnsupportedVersionIsCarriedOver) {
                 Old);
 }
 
-// A header that claims more than the file holds: nothing can be carried over, the write ends
-// with 8 and the file is untouched, whether the object would have written in place or not.
+// A header that claims more than the file holds: its frames are read, but nothing can be
+// carried over, so the write ends with 8 and the file is untouched, whether the object would
+// have written in place or not.
 TEST_F(ID3v2TagWrite, OversizedHeaderLeavesTheFileUnchanged) {
   const Bytes Old = Bytes{'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F} +
                     TextFrame(3, "TIT2", "Old") + Audio(100);
   WriteAll(Song(), Old);
   TID3v2Tag Read;
-  EXPECT_EQ(Read.ReadFromFile(Wide(Song())), rcStreamRead);
+  EXPECT_EQ(Read.ReadFromFile(Wide(Song())), rcOk);
+  EXPECT_EQ(Read.GetTitle(), u"Old");
   EXPECT_TRUE(Read.UsePadding);
   Read.SetTitle(u"New");
   EXPECT_EQ(Read.WriteToFile(Wide(Song())), rcAudioCopy);
