@@ -251,8 +251,9 @@ uint8_t TID3v2Tag::WriteNewFile(TStream& Stream, const std::u16string& SongFile,
   } catch (const std::exception&) {
     return rcAudioCopy;
   }
+  // The song is untouched and the new file goes with Whole: that is 8, not 3.
   if (!platform::ReplaceFile(Whole.Name, SongFile))
-    return rcReadFailed;
+    return rcAudioCopy;
   Whole.Keep(); // it is the song now
   WrittenSize = New.WrittenSize;
   Padding = New.Padding;

@@ -5,7 +5,17 @@
 
 namespace platform {
 
-enum class TFaultPoint { fpOpen, fpCreate, fpRead, fpWrite, fpSeek, fpTruncate, fpFlush, fpRename };
+enum class TFaultPoint {
+  fpOpen,
+  fpCreate,
+  fpRead,
+  fpWrite,
+  fpSeek,
+  fpTruncate,
+  fpFlush,
+  fpRename,
+  fpSyncFolder, // the folder's sync after a replacing rename (Linux)
+};
 
 // Returns true when the operation must fail.
 using TFaultHook = bool (*)(TFaultPoint Point);

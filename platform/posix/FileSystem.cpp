@@ -27,6 +27,8 @@ std::string Native(const std::u16string& Name) {
 }
 
 bool SyncFolder(const std::string& Folder) {
+  if (ShouldFail(TFaultPoint::fpSyncFolder))
+    return false;
   const int F = ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (F < 0)
     return false;

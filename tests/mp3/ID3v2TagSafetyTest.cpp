@@ -133,6 +133,50 @@ TEST_F(ID3v2TagSafety, FailureAtEveryStepLeavesTheSongUnchanged) {
   }
 }
 
+std::vector<TFaultPoint> Recorded;
+bool Record(TFaultPoint Point) {
+  Recorded.push_back(Point);
+  return false;
+}
+
+// A rewrite makes its new file durable before the rename puts it in the song's place, and (on
+// Linux) the folder after it, so that a power cut leaves the old song or the whole new one.
+TEST_F(ID3v2TagSafety, RewriteSyncsTheNewFileBeforeItsRenameAndTheFolderAfter) {
+  const Edit Grow = Edits()[2];
+  WriteAll(Song(), Grow.Original);
+  Recorded.clear();
+  platform::SetFaultHook(Record);
+  ASSERT_EQ(ApplyEdit(Song(), Grow), rcOk);
+  platform::SetFaultHook(nullptr);
+  const auto Rename = std::find(Recorded.begin(), Recorded.end(), TFaultPoint::fpRename);
+  ASSERT_NE(Rename, Recorded.end());
+  EXPECT_NE(std::find(Recorded.begin(), Rename, TFaultPoint::fpFlush), Rename)
+      << "no flush of the new file before the rename";
+  // Nothing is written after the flush but the rename itself.
+  const auto LastFlush =
+      std::find(std::make_reverse_iterator(Rename), Recorded.rend(), TFaultPoint::fpFlush).base();
+  EXPECT_EQ(std::find(LastFlush, Rename, TFaultPoint::fpWrite), Rename);
+#ifndef _WIN32
+  EXPECT_NE(std::find(Rename, Recorded.end(), TFaultPoint::fpSyncFolder), Recorded.end())
+      << "no sync of the folder after the rename";
+#endif
+}
+
+// The rename that would put the new file in the song's place fails: the song is untouched and
+// nothing is left, which is code 8, not 3 (audio incomplete).
+TEST_F(ID3v2TagSafety, FailedFinalRenameIsCodeEight) {
+  const Edit Grow = Edits()[2];
+  WriteAll(Song(), Grow.Original);
+  Injected = {TFaultPoint::fpRename, 1, false};
+  platform::SetFaultHook(FailNth);
+  EXPECT_EQ(ApplyEdit(Song(), Grow), rcAudioCopy);
+  platform::SetFaultHook(nullptr);
+  EXPECT_TRUE(Injected.Fired);
+  EXPECT_EQ(ReadAll(Song()), Grow.Original);
+  EXPECT_EQ(SongFolderNames(), std::vector<std::string>{"song.mp3"});
+  EXPECT_TRUE(TempNames().empty());
+}
+
 // A folder that refuses new files: a rewrite cannot make its new file and ends with 8, the song
 // unchanged; a write in place still works. Root ignores folder permissions, so the check runs in a
 // child that gives up root first.
