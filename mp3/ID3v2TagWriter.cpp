@@ -34,6 +34,15 @@ public:
     Name.clear();
   }
   void Keep() { Name.clear(); }
+  // Keeps the file under a name in the temporary folder, naming it first if it has none.
+  void KeepInTempFolder() noexcept {
+    try {
+      if (Name.empty() && Stream)
+        NameTempFile(*Stream, Name);
+    } catch (...) {
+    }
+    Keep();
+  }
 
   std::u16string Name;
   std::unique_ptr<TFileStream> Stream;
@@ -124,7 +133,7 @@ uint8_t TID3v2Tag::WriteTag(TStream& Stream, const std::u16string* SongFile) {
       SetTitle(u" ");
 
     // The new tag goes through its buffer file first, as it always has.
-    TagFile.Stream = CreateTempTagFile(TagFile.Name);
+    TagFile.Stream = CreateTempBuffer(TagFile.Name);
     {
       const TBuffer Built = BuildTag();
       TagFile.Stream->WriteBuffer(Built.data(), Built.size());
@@ -197,7 +206,7 @@ uint8_t TID3v2Tag::WriteInStream(TStream& Stream, TNewTag& New) {
   TTempFile Audio;
   if (!New.InPlace) {
     try {
-      Audio.Stream = CreateTempTagFile(Audio.Name);
+      Audio.Stream = CreateTempKeepable(Audio.Name);
       Stream.Seek(New.OldTagSize);
       Audio.Stream->CopyFrom(Stream, New.AudioBytes);
     } catch (const std::exception&) {
@@ -215,7 +224,7 @@ uint8_t TID3v2Tag::WriteInStream(TStream& Stream, TNewTag& New) {
     Stream.Seek(0);
     Stream.WriteBuffer(Bytes.data(), Bytes.size());
   } catch (...) {
-    Audio.Keep(); // the stream may be overwritten past the old tag: keep the audio's copy
+    Audio.KeepInTempFolder(); // the stream may be overwritten past the old tag: keep the audio
     throw;
   }
   if (New.InPlace)
@@ -225,7 +234,7 @@ uint8_t TID3v2Tag::WriteInStream(TStream& Stream, TNewTag& New) {
     Stream.CopyFrom(*Audio.Stream, New.AudioBytes);
     Stream.Truncate();
   } catch (const std::exception&) {
-    Audio.Keep(); // the only complete copy of the audio now
+    Audio.KeepInTempFolder(); // the only complete copy of the audio now
     return rcReadFailed;
   }
   return rcOk;
@@ -236,14 +245,20 @@ uint8_t TID3v2Tag::WriteInStream(TStream& Stream, TNewTag& New) {
 uint8_t TID3v2Tag::WriteNewFile(TStream& Stream, const std::u16string& SongFile, TNewTag& New) {
   TTempFile Whole;
   try {
+    // Unnamed where the system can, so that a writer killed while it copies leaves nothing.
     Whole.Stream = CreateSiblingTempFile(SongFile, Whole.Name);
-    if (!platform::CopyPermissions(SongFile, Whole.Name))
+    const bool Kept = Whole.Name.empty() ? Whole.Stream->CopyOwnerAndPermissions(SongFile)
+                                         : platform::CopyPermissions(SongFile, Whole.Name);
+    if (!Kept)
       return rcAudioCopy;
     Whole.Stream->WriteBuffer(New.Bytes.data(), New.Bytes.size());
     WriteZeros(*Whole.Stream, New.Padding);
     Stream.Seek(New.OldTagSize);
     Whole.Stream->CopyFrom(Stream, New.AudioBytes);
     Whole.Stream->Flush();
+    // A rename needs a name: the whole file gets one only now, just before it.
+    if (Whole.Name.empty())
+      NameSiblingFile(*Whole.Stream, SongFile, Whole.Name);
     Whole.Stream->Close();
     // Windows never replaces a file that is open, our own handle included.
     if (auto* Song = dynamic_cast<TFileStream*>(&Stream))
