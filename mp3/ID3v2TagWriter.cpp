@@ -256,13 +256,15 @@ uint8_t TID3v2Tag::WriteNewFile(TStream& Stream, const std::u16string& SongFile,
     Stream.Seek(New.OldTagSize);
     Whole.Stream->CopyFrom(Stream, New.AudioBytes);
     Whole.Stream->Flush();
-    // A rename needs a name: the whole file gets one only now, just before it.
-    if (Whole.Name.empty())
-      NameSiblingFile(*Whole.Stream, SongFile, Whole.Name);
-    Whole.Stream->Close();
-    // Windows never replaces a file that is open, our own handle included.
+    // Windows never replaces a file that is open, our own handles included.
     if (auto* Song = dynamic_cast<TFileStream*>(&Stream))
       Song->Close();
+    // A rename needs a name: an unnamed file gets one only now, right before the rename, so
+    // that only a kill between these two calls can leave it (whole) beside the song.
+    if (Whole.Name.empty())
+      NameSiblingFile(*Whole.Stream, SongFile, Whole.Name);
+    else
+      Whole.Stream->Close();
   } catch (const std::exception&) {
     return rcAudioCopy;
   }

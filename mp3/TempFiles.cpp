@@ -63,15 +63,18 @@ template <class TCreate> void OnFreeTempName(std::u16string& Name, TCreate&& Cre
 }
 
 // The same beside a song, with hidden names of its own.
+// Check: ask for each name's state first (a creation that would fail on a taken name anyway, as
+// a link does, saves the question).
 template <class TCreate>
-void OnFreeSiblingName(const std::u16string& SongFile, std::u16string& Name, TCreate&& Create) {
+void OnFreeSiblingName(const std::u16string& SongFile, std::u16string& Name, bool Check,
+                       TCreate&& Create) {
   const std::u16string Folder = platform::FolderOf(SongFile);
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about u"." + std::u16string.
   std::u16string Base(u".");
   Base.append(ShortBaseName(SongFile.substr(Folder.size()))).append(u".tamboril-tmp-");
   for (uint64_t Counter = 0; Counter < MaxSiblings; ++Counter) {
     const std::u16string Free = Folder + Base + Decimal(Counter);
-    const TNameState State = NameState(Free);
+    const TNameState State = Check ? NameState(Free) : TNameState::nsFree;
     if (State == TNameState::nsTaken)
       continue;
     if (State == TNameState::nsUnknown)
@@ -157,12 +160,12 @@ std::unique_ptr<TFileStream> CreateSiblingTempFile(const std::u16string& SongFil
   if (auto File = TFileStream::CreateUnnamed(platform::FolderOf(SongFile), true))
     return File;
   std::unique_ptr<TFileStream> File;
-  OnFreeSiblingName(SongFile, Name, [&](const std::u16string& Free) {
+  OnFreeSiblingName(SongFile, Name, true, [&](const std::u16string& Free) {
     File = std::make_unique<TFileStream>(Free, TFileMode::fmCreateNew);
   });
   return File;
 }
 
 void NameSiblingFile(TFileStream& File, const std::u16string& SongFile, std::u16string& Name) {
-  OnFreeSiblingName(SongFile, Name, [&](const std::u16string& Free) { File.LinkAs(Free); });
+  OnFreeSiblingName(SongFile, Name, false, [&](const std::u16string& Free) { File.LinkAs(Free); });
 }

@@ -15,6 +15,7 @@ enum class TFaultPoint {
   fpFlush,
   fpRename,
   fpSyncFolder, // the folder's sync after a replacing rename (Linux)
+  fpUnnamed,    // the file system cannot make unnamed files (Linux): callers use named ones
 };
 
 // Returns true when the operation must fail.

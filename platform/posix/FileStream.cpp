@@ -71,7 +71,7 @@ TFileStream::TFileStream(const std::u16string& FileName, TFileMode Mode) : Handl
 std::unique_ptr<TFileStream> TFileStream::CreateUnnamed(const std::u16string& Folder,
                                                         bool Linkable) {
   // Naming it later goes through /proc (linkat with AT_EMPTY_PATH needs a privilege).
-  if (Linkable && ::access("/proc/self/fd", X_OK) != 0)
+  if ((Linkable && ::access("/proc/self/fd", X_OK) != 0) || ShouldFail(TFaultPoint::fpUnnamed))
     return nullptr;
   if (ShouldFail(TFaultPoint::fpCreate)) {
     errno = EIO;

@@ -68,8 +68,13 @@ struct Fault {
   bool Fired;
 };
 Fault Injected{};
+// Where set, the system is made to look like one without unnamed files (a file system without
+// O_TMPFILE), so that the named files of the fallback are tested too.
+bool NoUnnamedFiles = false;
 
 bool FailNth(TFaultPoint Point) {
+  if (Point == TFaultPoint::fpUnnamed)
+    return NoUnnamedFiles;
   if (Injected.Fired || Point != Injected.Point || --Injected.Countdown > 0)
     return false;
   Injected.Fired = true;
@@ -81,6 +86,7 @@ protected:
   std::string Song() const { return Dir / "song.mp3"; }
   void TearDown() override {
     platform::SetFaultHook(nullptr);
+    NoUnnamedFiles = false;
     TagFileTest::TearDown();
   }
 };
@@ -94,43 +100,46 @@ TEST_F(ID3v2TagSafety, FailureAtEveryStepLeavesTheSongUnchanged) {
       {TFaultPoint::fpSeek, "seek"},   {TFaultPoint::fpTruncate, "truncate"},
       {TFaultPoint::fpFlush, "flush"}, {TFaultPoint::fpRename, "rename"},
   };
-  for (const auto& E : Edits()) {
-    SCOPED_TRACE(E.Name);
-    WriteAll(Song(), E.Original);
-    ASSERT_EQ(ApplyEdit(Song(), E), rcOk);
-    const Bytes Expected = ReadAll(Song());
-    for (const auto& [Point, PointName] : Points) {
-      int Failures = 0;
-      for (int N = 1; N < 100; ++N) {
-        SCOPED_TRACE(testing::Message() << PointName << " #" << N);
-        WriteAll(Song(), E.Original);
-        TID3v2Tag Tag;
-        Tag.ReadFromFile(Wide(Song()));
-        Tag.SetTitle(E.Title);
-        Injected = {Point, N, false};
-        platform::SetFaultHook(FailNth);
-        const uint8_t Code = Tag.WriteToFile(Wide(Song()));
-        platform::SetFaultHook(nullptr);
-        EXPECT_EQ(SongFolderNames(), std::vector<std::string>{"song.mp3"});
-        EXPECT_TRUE(TempNames().empty());
-        if (!Injected.Fired) {
-          EXPECT_EQ(Code, rcOk);
-          EXPECT_EQ(ReadAll(Song()), Expected);
-          break;
+  for (const bool Named : {false, true})
+    for (const auto& E : Edits()) {
+      SCOPED_TRACE(E.Name);
+      SCOPED_TRACE(Named ? "named temporary files" : "unnamed temporary files");
+      NoUnnamedFiles = Named;
+      WriteAll(Song(), E.Original);
+      ASSERT_EQ(ApplyEdit(Song(), E), rcOk);
+      const Bytes Expected = ReadAll(Song());
+      for (const auto& [Point, PointName] : Points) {
+        int Failures = 0;
+        for (int N = 1; N < 100; ++N) {
+          SCOPED_TRACE(testing::Message() << PointName << " #" << N);
+          WriteAll(Song(), E.Original);
+          TID3v2Tag Tag;
+          Tag.ReadFromFile(Wide(Song()));
+          Tag.SetTitle(E.Title);
+          Injected = {Point, N, false};
+          platform::SetFaultHook(FailNth);
+          const uint8_t Code = Tag.WriteToFile(Wide(Song()));
+          platform::SetFaultHook(nullptr);
+          EXPECT_EQ(SongFolderNames(), std::vector<std::string>{"song.mp3"});
+          EXPECT_TRUE(TempNames().empty());
+          if (!Injected.Fired) {
+            EXPECT_EQ(Code, rcOk);
+            EXPECT_EQ(ReadAll(Song()), Expected);
+            break;
+          }
+          ++Failures;
+          EXPECT_NE(Code, rcOk);
+          EXPECT_EQ(ReadAll(Song()), E.Original);
+          if (HasFailure())
+            return;
         }
-        ++Failures;
-        EXPECT_NE(Code, rcOk);
-        EXPECT_EQ(ReadAll(Song()), E.Original);
-        if (HasFailure())
-          return;
-      }
-      // Every write opens, creates, reads, writes and seeks at least once.
-      if (Point != TFaultPoint::fpTruncate && Point != TFaultPoint::fpFlush &&
-          Point != TFaultPoint::fpRename) {
-        EXPECT_GT(Failures, 0) << PointName;
+        // Every write opens, creates, reads, writes and seeks at least once.
+        if (Point != TFaultPoint::fpTruncate && Point != TFaultPoint::fpFlush &&
+            Point != TFaultPoint::fpRename) {
+          EXPECT_GT(Failures, 0) << PointName;
+        }
       }
     }
-  }
 }
 
 std::vector<TFaultPoint> Recorded;
@@ -249,7 +258,8 @@ TEST_F(ID3v2TagSafety, FullDisk) {
 
 // A child rewrites the song in a loop, alternating a rewrite (long title, no padding) and a write
 // in place (short title); the parent kills it at random moments. After every kill the song is the
-// complete file before the write in progress or the complete file after it.
+// complete file before the write in progress or the complete file after it, and no temporary
+// file is left: leftovers would pile up and slow every later write's search for a free name.
 TEST_F(ID3v2TagSafety, KilledAtAnyMomentLeavesOldOrNewFile) {
 #ifndef _WIN32
   struct Shared {
@@ -286,6 +296,7 @@ TEST_F(ID3v2TagSafety, KilledAtAnyMomentLeavesOldOrNewFile) {
 
   std::mt19937 Random(12345);
   long Deepest = 0;
+  int NamedLeftovers = 0;
   for (int Trial = 0; Trial < 100; ++Trial) {
     const int V = Trial % 2;
     WriteAll(Song(), Originals[V]);
@@ -310,13 +321,19 @@ TEST_F(ID3v2TagSafety, KilledAtAnyMomentLeavesOldOrNewFile) {
     const Bytes Now = ReadAll(Song());
     EXPECT_TRUE(Now == States[V][State(S)] || Now == States[V][State(S + 1)])
         << "trial " << Trial << ", write " << S << ": the song is neither the old nor the new file";
-    // A killed rewrite may leave its hidden new file behind; it never looks like a song.
+    // Nothing of a killed write is left: its buffers and its new file have no name while they
+    // are written. Only a kill between the new file's naming and the rename (two system calls)
+    // can leave it, then whole, and never looking like a song.
     for (const auto& Name : SongFolderNames()) {
       if (Name == "song.mp3")
         continue;
       EXPECT_EQ(Name.rfind(".song.mp3.tamboril-tmp-", 0), 0u) << Name;
+      EXPECT_EQ(ReadAll(Dir / Name), States[V][State(S + 1)])
+          << "trial " << Trial << ": a new file was left half written: " << Name;
+      ++NamedLeftovers;
       std::filesystem::remove(Dir / Name);
     }
+    EXPECT_EQ(TempNames(), std::vector<std::string>{}) << "trial " << Trial;
     for (const auto& Name : TempNames())
       std::filesystem::remove(Temp + "/" + Name);
     if (HasFailure())
@@ -325,7 +342,8 @@ TEST_F(ID3v2TagSafety, KilledAtAnyMomentLeavesOldOrNewFile) {
   ::munmap(Progress, sizeof(Shared));
   // The kills must have landed in later writes too, or the test proved little.
   EXPECT_GE(Deepest, 2);
-  std::printf("deepest write reached: %ld\n", Deepest);
+  EXPECT_LE(NamedLeftovers, 3);
+  std::printf("deepest write reached: %ld; whole new files left: %d\n", Deepest, NamedLeftovers);
 #else
   GTEST_SKIP() << "the writer is a forked child killed with SIGKILL; Windows has no fork";
 #endif

@@ -2,15 +2,23 @@
 // padding, what is carried over, and the temporary names.
 #include "mp3/ID3v2Tag.h"
 #include "mp3/ResultCodes.h"
+#include "mp3/TempFiles.h"
+#include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
+#include "support/ChildProcess.h"
 #include "support/TagBytes.h"
 #include "support/TagTestFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -371,6 +379,137 @@ TEST_F(ID3v2TagWrite, TemporaryNamesSkipTakenOnes) {
   for (int N = 10; N <= 0xFF; ++N)
     WriteAll(Name(N), Bytes{});
   EXPECT_EQ(GetTempTagFileName(), Wide(Temp + Separator + "TagTemp.t100"));
+}
+
+// A temporary folder whose names cannot be checked (a link loop on its way, a name component
+// longer than the system allows, a folder the user may not search) ends the search for a free
+// name at once: no name, and a write ends with 2, the song untouched. Counting on past such a
+// name would never end. Root searches every folder, so the checks run in a child that gives up
+// root first; an alarm turns a hang into a failure.
+TEST_F(ID3v2TagWrite, UncheckableTemporaryFolderEndsTheSearch) {
+#ifndef _WIN32
+  const std::string Loop = Dir / "loop";
+  ASSERT_EQ(::symlink("loop", Loop.c_str()), 0);
+  const std::string Locked = Dir / "locked";
+  std::filesystem::create_directories(Locked + "/tmp");
+  ::chmod(Locked.c_str(), 0);
+  ::chmod(Dir.Path().c_str(), 0755);
+  const Bytes Original = MakeTag(3, 0, TextFrame(3, "TIT2", "Old")) + Tune;
+  WriteAll(Song(), Original);
+  ::chmod(Song().c_str(), 0666);
+  const std::string Folders[] = {Loop + "/tmp", Dir / std::string(300, 'n') + "/tmp",
+                                 Locked + "/tmp"};
+  const std::string Result = testchild::Run([&]() -> std::string {
+    ::alarm(60);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+      return "cannot give up root";
+    for (const auto& Folder : Folders) {
+      ::setenv("TMPDIR", Folder.c_str(), 1);
+      if (!GetTempTagFileName().empty())
+        return "a name in " + Folder;
+      for (const bool Named : {false, true}) {
+        platform::SetFaultHook(
+            Named ? +[](platform::TFaultPoint P) { return P == platform::TFaultPoint::fpUnnamed; }
+                  : nullptr);
+        TID3v2Tag Tag;
+        Tag.ReadFromFile(Wide(Song()));
+        Tag.SetTitle(u"A new and much longer title");
+        if (Tag.WriteToFile(Wide(Song())) != rcTempCreate)
+          return "the write did not end with 2 in " + Folder;
+      }
+      if (ReadAll(Song()) != Original)
+        return "the song changed";
+    }
+    return "";
+  });
+  ::chmod(Locked.c_str(), 0755);
+  EXPECT_EQ(Result, "");
+  EXPECT_EQ(ReadAll(Song()), Original);
+#else
+  GTEST_SKIP() << "the folders are made with a link loop and permission bits, and the hang is "
+                  "caught in a forked child";
+#endif
+}
+
+// Another writer takes the free name between the search and the creation and lets it go again
+// at once: the search goes on to another name, it never fails.
+TEST_F(ID3v2TagWrite, NameTakenAndFreedByAnotherWriterIsSkipped) {
+  const std::string Contested = Temp + Separator + "TagTemp.t00";
+  std::atomic<bool> Stop{false};
+  std::thread Other([&] {
+    while (!Stop.load()) {
+#ifndef _WIN32
+      const int F = ::open(Contested.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+      if (F >= 0)
+        ::close(F);
+      ::unlink(Contested.c_str());
+#else
+      std::ofstream(Contested).put('x');
+      std::error_code Ignored;
+      std::filesystem::remove(Contested, Ignored);
+#endif
+    }
+  });
+  int Failures = 0;
+  for (int I = 0; I < 5000; ++I) {
+    std::u16string Name;
+    try {
+      auto File = CreateTempTagFile(Name);
+      File.reset();
+      platform::DeleteFile(Name);
+    } catch (const EFCreateError&) {
+      ++Failures;
+    }
+  }
+  Stop.store(true);
+  Other.join();
+  EXPECT_EQ(Failures, 0);
+}
+
+// A rewrite replaces the song with a new file: the song's owner and group go over to it where the
+// system lets the writer give them (root), and a writer that may not give them still writes.
+TEST_F(ID3v2TagWrite, RewriteKeepsOwnerAndGroupWhereTheSystemLets) {
+#ifndef _WIN32
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root may give a file to another owner";
+  for (const bool Named : {false, true}) {
+    SCOPED_TRACE(Named ? "named new file" : "unnamed new file");
+    WriteAll(Song(), MakeTag(3, 0, TextFrame(3, "TIT2", "Old")) + Tune);
+    ASSERT_EQ(::chown(Song().c_str(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(Song().c_str(), 0664), 0);
+    platform::SetFaultHook(
+        Named ? +[](platform::TFaultPoint P) { return P == platform::TFaultPoint::fpUnnamed; }
+              : nullptr);
+    TID3v2Tag Tag;
+    ASSERT_EQ(Tag.ReadFromFile(Wide(Song())), rcOk);
+    Tag.SetTitle(u"New and longer");
+    ASSERT_EQ(Tag.WriteToFile(Wide(Song())), rcOk);
+    platform::SetFaultHook(nullptr);
+    struct stat St {};
+    ASSERT_EQ(::stat(Song().c_str(), &St), 0);
+    EXPECT_EQ(St.st_uid, 4321u);
+    EXPECT_EQ(St.st_gid, 8765u);
+    EXPECT_EQ(St.st_mode & 07777, 0664u);
+    EXPECT_EQ(ReadAll(Song()), MakeTag(3, 0, TextFrame(3, "TIT2", "New and longer")) + Tune);
+
+    // Another user, who may write the song but not give it away: the write still succeeds.
+    ::chmod(Dir.Path().c_str(), 0777);
+    ::chmod(Song().c_str(), 0666);
+    ::chmod(Temp.c_str(), 0777);
+    const std::string Result = testchild::Run([&]() -> std::string {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        return "cannot give up root";
+      TID3v2Tag Other;
+      Other.ReadFromFile(Wide(Song()));
+      Other.SetTitle(u"Written by somebody else, longer");
+      return Other.WriteToFile(Wide(Song())) == rcOk ? "" : "the write failed";
+    });
+    EXPECT_EQ(Result, "");
+    EXPECT_EQ(SongFolderNames(), std::vector<std::string>{"song.mp3"});
+  }
+#else
+  GTEST_SKIP() << "Windows files have no owner and group bits; a rewrite keeps their attributes";
+#endif
 }
 
 } // namespace
