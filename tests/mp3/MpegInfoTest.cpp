@@ -2,6 +2,7 @@
 #include "mp3/MpegStreamBuilder.h"
 #include "mp3/ResultCodes.h"
 #include "platform/MemoryStream.h"
+#include "support/ChildProcess.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -569,16 +570,23 @@ TEST_F(MpegInfoFileTest, UnreadableFileGivesReadFailed) {
       ::CreateFileW(reinterpret_cast<const wchar_t*>(Name("locked.mp3").c_str()), GENERIC_READ, 0,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(Held, INVALID_HANDLE_VALUE);
-#else
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root reads every file";
-  std::filesystem::permissions(Dir / "locked.mp3", std::filesystem::perms::none);
-#endif
   TMpegInfo Info;
   EXPECT_EQ(Info.LoadFromFile(Name("locked.mp3")), rcReadFailed);
   EXPECT_EQ(Info.FileSize, 0);
-#ifdef _WIN32
   ::CloseHandle(Held);
+#else
+  // Root reads every file: the read runs in a child that gives up root first.
+  std::filesystem::permissions(Dir / "locked.mp3", std::filesystem::perms::none);
+  const std::string Result = testchild::Run([&]() -> std::string {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+      return "cannot give up root";
+    TMpegInfo Info;
+    const uint8_t Code = Info.LoadFromFile(Name("locked.mp3"));
+    if (Code != rcReadFailed)
+      return "code " + std::to_string(Code);
+    return Info.FileSize == 0 ? "" : "the size changed";
+  });
+  EXPECT_EQ(Result, "");
 #endif
 }
 
