@@ -3,6 +3,7 @@
 #include "mp3/ID3v2Tag.h"
 #include "mp3/ResultCodes.h"
 #include "platform/FaultInjection.h"
+#include "platform/MemoryStream.h"
 #include "support/ChildProcess.h"
 #include "support/TagBytes.h"
 #include "support/TagTestFixture.h"
@@ -184,6 +185,45 @@ TEST_F(ID3v2TagSafety, FailedFinalRenameIsCodeEight) {
   EXPECT_EQ(ReadAll(Song()), Grow.Original);
   EXPECT_EQ(SongFolderNames(), std::vector<std::string>{"song.mp3"});
   EXPECT_TRUE(TempNames().empty());
+}
+
+// A stream that refuses writes once Limit bytes were written to it.
+class TFailingStream : public TMemoryStream {
+public:
+  TFailingStream(std::vector<uint8_t> Content, std::size_t Limit)
+      : TMemoryStream(std::move(Content)), Limit(Limit) {}
+  std::size_t Write(const void* Buffer, std::size_t Count) override {
+    if (Written + Count > Limit)
+      throw EWriteError();
+    Written += Count;
+    return TMemoryStream::Write(Buffer, Count);
+  }
+
+private:
+  std::size_t Limit;
+  std::size_t Written = 0;
+};
+
+// The rewrite of a stream whose audio cannot be copied back (code 3): the temporary audio file,
+// the only whole copy of the audio, is left in the temporary folder under its "TagTemp" name,
+// also when it was made without a name.
+TEST_F(ID3v2TagSafety, AudioThatCannotBeCopiedBackIsKept) {
+  const Bytes Tune = Audio(100'000, 9);
+  for (const bool Named : {false, true}) {
+    SCOPED_TRACE(Named ? "named temporary files" : "unnamed temporary files");
+    NoUnnamedFiles = Named;
+    TFailingStream Song(MakeTag(3, 0, TextFrame(3, "TIT2", "Old")) + Tune, 1000);
+    TID3v2Tag Tag;
+    ASSERT_EQ(Tag.ReadFromStream(Song), rcOk);
+    Tag.SetTitle(u"A title that no longer fits");
+    Injected = {TFaultPoint::fpOpen, 1000, false}; // none fires: the hook only hides O_TMPFILE
+    platform::SetFaultHook(FailNth);
+    EXPECT_EQ(Tag.WriteToStream(Song), rcReadFailed);
+    platform::SetFaultHook(nullptr);
+    ASSERT_EQ(TempNames(), std::vector<std::string>{"TagTemp.t00"});
+    EXPECT_EQ(ReadAll(Temp + "/TagTemp.t00"), Tune);
+    std::filesystem::remove(Temp + "/TagTemp.t00");
+  }
 }
 
 // A folder that refuses new files: a rewrite cannot make its new file and ends with 8, the song
