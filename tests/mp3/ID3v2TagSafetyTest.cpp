@@ -30,6 +30,7 @@
 using namespace tagbytes;
 using platform::TFaultPoint;
 using testfiles::ReadAll;
+using testfiles::Separator;
 using testfiles::Wide;
 using testfiles::WriteAll;
 
@@ -220,9 +221,12 @@ TEST_F(ID3v2TagSafety, AudioThatCannotBeCopiedBackIsKept) {
     platform::SetFaultHook(FailNth);
     EXPECT_EQ(Tag.WriteToStream(Song), rcReadFailed);
     platform::SetFaultHook(nullptr);
-    ASSERT_EQ(TempNames(), std::vector<std::string>{"TagTemp.t00"});
-    EXPECT_EQ(ReadAll(Temp + "/TagTemp.t00"), Tune);
-    std::filesystem::remove(Temp + "/TagTemp.t00");
+    // Its number depends on the names the tag's buffer took meanwhile.
+    const auto Left = TempNames();
+    ASSERT_EQ(Left.size(), 1u);
+    EXPECT_EQ(Left[0].rfind("TagTemp.t", 0), 0u) << Left[0];
+    EXPECT_EQ(ReadAll(Temp + Separator + Left[0]), Tune);
+    std::filesystem::remove(Temp + Separator + Left[0]);
   }
 }
 
