@@ -25,6 +25,11 @@ seeds={
  'v4ext': tag(4,0x40,bytes([0,0,0,6,1,0])+frame(4,'TIT2',b'\x00Four',0x40)+b'',5)+audio,
  'v2compressed': tag(2,0x40,frame(2,'TT2',b'\0Two'))+audio,
  'notag': audio,
+ # plain (not syncsafe) sizes in a version-4 tag, a tag cut off by the end of the file, and a
+ # frame that claims more than its tag holds
+ 'v4plain': tag(4,0,b'APIC'+(300).to_bytes(4,'big')+b'\0\0'+bytes(range(128,256))*2+bytes(44)+frame(4,'TPE1',b'\0Band'),20)+audio,
+ 'cutoff': (tag(3,0,frame(3,'TIT2',b'\0Title')+frame(3,'TALB',b'\0Album'),500)+audio)[:30],
+ 'framepastend': tag(3,0,frame(3,'TIT2',b'\0T')+b'TPE1'+(40).to_bytes(4,'big')+b'\0\0\0Band')+audio,
 }
 for k,v in seeds.items():
     open(os.path.join(d,k),'wb').write(v)

@@ -45,6 +45,49 @@ bool IsIDChar(char C) {
   return (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z');
 }
 
+enum class TLanding { lnNone, lnPadding, lnFrame };
+
+// What stands where a frame that ends at Next would leave the reader: the tag's end or another
+// frame's identifier (lnFrame), zeros of padding (lnPadding), or anything else (lnNone).
+TLanding LandingAt(TStream& Stream, int64_t Next, int64_t End) {
+  if (Next == End)
+    return TLanding::lnFrame;
+  if (Next > End)
+    return TLanding::lnNone;
+  uint8_t Ahead[10] = {};
+  const auto Want = static_cast<std::size_t>(std::min<int64_t>(sizeof Ahead, End - Next));
+  const int64_t Back = Stream.Position();
+  Stream.Seek(Next);
+  const std::size_t Got = Stream.Read(Ahead, Want);
+  Stream.Seek(Back);
+  if (Got == Want && std::all_of(Ahead, Ahead + Got, [](uint8_t B) { return B == 0; }))
+    return TLanding::lnPadding;
+  if (Got >= 4 && std::all_of(Ahead, Ahead + 4, [](uint8_t B) { return IsIDChar(char(B)); }))
+    return TLanding::lnFrame;
+  return TLanding::lnNone;
+}
+
+// Version-4 sizes are syncsafe, but some writers store plain integers there. Like other readers
+// of such tags, the plain size is taken when the syncsafe one does not lead to the next frame,
+// padding or the tag's end, and the plain one does.
+int64_t Version4Size(TStream& Stream, const uint8_t* Size, int64_t End) {
+  const int64_t Syncsafe =
+      (int64_t{Size[0]} << 21) + (int64_t{Size[1]} << 14) + (int64_t{Size[2]} << 7) + Size[3];
+  const int64_t Plain = (int64_t{Size[0]} << 24) | (int64_t{Size[1]} << 16) |
+                        (int64_t{Size[2]} << 8) | int64_t{Size[3]};
+  if (Plain == Syncsafe)
+    return Syncsafe;
+  const int64_t Here = Stream.Position();
+  const TLanding BySyncsafe = LandingAt(Stream, Here + Syncsafe, End);
+  if (BySyncsafe == TLanding::lnFrame)
+    return Syncsafe;
+  const TLanding ByPlain = LandingAt(Stream, Here + Plain, End);
+  if (ByPlain == TLanding::lnFrame ||
+      (ByPlain == TLanding::lnPadding && BySyncsafe == TLanding::lnNone))
+    return Plain;
+  return Syncsafe;
+}
+
 } // namespace
 
 TID3v2Frame::TID3v2Frame(const std::string& FrameID, uint8_t Version)
@@ -110,10 +153,12 @@ void TID3v2Frame::SetDataSize(int64_t Size) {
   }
 }
 
-void TID3v2Frame::ReadFromStream(TStream& Stream) {
+void TID3v2Frame::ReadFromStream(TStream& Stream, int64_t End) {
   Parsable = true;
   const std::size_t Skip = IDLength(Version);
   Stream.ReadBuffer(Header.data() + Skip, Header.size() - Skip);
+  if (End < 0)
+    End = Stream.Size();
 
   int64_t Size;
   const auto* H = Header.data();
@@ -124,10 +169,13 @@ void TID3v2Frame::ReadFromStream(TStream& Stream) {
     Parsable = (H[FormatByte] & 0xDF) == 0;
   } else {
     // The bytes are summed as stored, top bits included, as other readers of such tags do.
-    Size = (int64_t{H[4]} << 21) + (int64_t{H[5]} << 14) + (int64_t{H[6]} << 7) + H[7];
+    Size = Version4Size(Stream, H + 4, End);
     Parsable = (H[FormatByte] & 0xBC) == 0;
   }
   if (Size >= SizeLimit(Version))
+    throw EReadError();
+  // A frame ends inside its tag: what lies past the tag's end is audio, never frame text.
+  if (Size > End - Stream.Position())
     throw EReadError();
   EnsureAvailable(Stream, Size);
 

@@ -33,7 +33,9 @@ std::u16string DecodeLatin(std::string_view Bytes) {
 
 // Strict UTF-8: a bad continuation byte, a cut-off sequence, a stray continuation byte as a
 // lead or a character beyond U+10FFFF make the whole text invalid (empty). Characters above
-// U+FFFF become surrogate pairs.
+// U+FFFF become surrogate pairs. An overlong form or an encoded surrogate is one U+FFFD, as the
+// system's own conversion reads it: taken as it stands it could smuggle in a U+0000 or a lone
+// surrogate.
 std::u16string DecodeUtf8(const uint8_t* Bytes, std::size_t Count) {
   std::u16string Out;
   Out.reserve(Count);
@@ -68,7 +70,10 @@ std::u16string DecodeUtf8(const uint8_t* Bytes, std::size_t Count) {
     }
     if (C > 0x10FFFF)
       return {};
-    if (C >= 0x10000) {
+    static constexpr char32_t Shortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (C < Shortest[Len] || (C >= 0xD800 && C <= 0xDFFF)) {
+      Out.push_back(u'\uFFFD');
+    } else if (C >= 0x10000) {
       C -= 0x10000;
       Out.push_back(static_cast<char16_t>(0xD800 + (C >> 10)));
       Out.push_back(static_cast<char16_t>(0xDC00 + (C & 0x3FF)));

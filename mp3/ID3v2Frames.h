@@ -38,8 +38,9 @@ public:
 
   bool ValidFrameID() const;
   // Reads the rest of the header and the body; the stream stands just after the identifier.
-  // Throws EReadError when the stream holds less than the frame announces.
-  void ReadFromStream(TStream& Stream);
+  // Throws EReadError when the stream holds less than the frame announces, or when the frame
+  // would end past End, the end of its tag (-1: the end of the stream).
+  void ReadFromStream(TStream& Stream, int64_t End = -1);
   void WriteToStream(TStream& Stream);
   void WriteUnsyncedToStream(TStream& Stream);
 

@@ -103,11 +103,6 @@ uint8_t TID3v2Tag::DecodeHeader(TStream& Stream) {
   Version = Major;
   Revision = Header[4];
 
-  // A size is never trusted: a tag larger than the stream is a short read, found before
-  // anything of that size is allocated. TagSize stays measured for the writer.
-  if (TagSize > Stream.Size())
-    return rcStreamRead;
-
   if (ExtendedHeader) {
     uint8_t Extended[6];
     if (Stream.Read(Extended, sizeof Extended) != sizeof Extended)
@@ -143,6 +138,9 @@ uint8_t TID3v2Tag::ReadFramesUnguarded(int64_t From, TStream& Stream) {
     Stream.Seek(From);
   Frames.clear();
   const int64_t StreamSize = Stream.Size();
+  // A tag may claim more than the file holds (a cut-off download): the frames that are there
+  // are read, and no size from the file drives an allocation beyond what the stream holds.
+  const int64_t End = std::min(int64_t{TagSize} - (FooterPresent ? HeaderSize : 0), StreamSize);
   while (Stream.Position() < int64_t{TagSize} - Padding && Stream.Position() < StreamSize) {
     uint8_t ID[4] = {};
     Stream.Read(ID, IDLength); // a short identifier keeps zeros and reads as padding
@@ -157,7 +155,7 @@ uint8_t TID3v2Tag::ReadFramesUnguarded(int64_t From, TStream& Stream) {
     }
     auto Frame = std::make_unique<TID3v2Frame>(
         std::string(reinterpret_cast<const char*>(ID), IDLength), Version);
-    Frame->ReadFromStream(Stream);
+    Frame->ReadFromStream(Stream, End);
     Frame->AlwaysWriteUnicode = AlwaysWriteUnicode;
     Frame->CodePage = CodePage;
     Frame->AutoCorrectCodepage = AutoCorrectCodepage;
@@ -169,10 +167,10 @@ uint8_t TID3v2Tag::ReadFramesUnguarded(int64_t From, TStream& Stream) {
 void TID3v2Tag::DeUnsyncTagData(TStream& Source, TMemoryStream& Dest) {
   if (TagSize == 0)
     return;
-  // Only the tag's own bytes: what follows the header and extended header up to TagSize.
-  const int64_t Count = std::max<int64_t>(0, int64_t{TagSize} - Source.Position());
-  if (Count > Source.Remaining())
-    throw EReadError();
+  // Only the tag's own bytes: what follows the header and extended header up to TagSize, as
+  // far as the stream holds them.
+  const int64_t Count =
+      std::min(std::max<int64_t>(0, int64_t{TagSize} - Source.Position()), Source.Remaining());
   std::vector<uint8_t> Bytes(static_cast<std::size_t>(Count));
   Source.Read(Bytes.data(), Bytes.size());
   // Remove every 00 that directly follows an FF, in place; the byte after a removed 00 stays.

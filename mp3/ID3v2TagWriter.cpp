@@ -35,6 +35,15 @@ public:
     Name.clear();
   }
   void Keep() { Name.clear(); }
+  // Keeps the file under a name in the temporary folder, naming it first if it has none.
+  void KeepInTempFolder() noexcept {
+    try {
+      if (Name.empty() && Stream)
+        NameTempFile(*Stream, Name);
+    } catch (...) {
+    }
+    Keep();
+  }
 
   std::u16string Name;
   std::unique_ptr<TFileStream> Stream;
@@ -125,7 +134,7 @@ uint8_t TID3v2Tag::WriteTag(TStream& Stream, const std::u16string* SongFile) {
       SetTitle(u" ");
 
     // The new tag goes through its buffer file first, as it always has.
-    TagFile.Stream = CreateTempTagFile(TagFile.Name);
+    TagFile.Stream = CreateTempBuffer(TagFile.Name);
     {
       const TBuffer Built = BuildTag();
       TagFile.Stream->WriteBuffer(Built.data(), Built.size());
@@ -198,7 +207,7 @@ uint8_t TID3v2Tag::WriteInStream(TStream& Stream, TNewTag& New) {
   TTempFile Audio;
   if (!New.InPlace) {
     try {
-      Audio.Stream = CreateTempTagFile(Audio.Name);
+      Audio.Stream = CreateTempKeepable(Audio.Name);
       Stream.Seek(New.OldTagSize);
       Audio.Stream->CopyFrom(Stream, New.AudioBytes);
     } catch (const std::exception&) {
@@ -216,7 +225,7 @@ uint8_t TID3v2Tag::WriteInStream(TStream& Stream, TNewTag& New) {
     Stream.Seek(0);
     Stream.WriteBuffer(Bytes.data(), Bytes.size());
   } catch (...) {
-    Audio.Keep(); // the stream may be overwritten past the old tag: keep the audio's copy
+    Audio.KeepInTempFolder(); // the stream may be overwritten past the old tag: keep the audio
     throw;
   }
   if (New.InPlace)
@@ -226,7 +235,7 @@ uint8_t TID3v2Tag::WriteInStream(TStream& Stream, TNewTag& New) {
     Stream.CopyFrom(*Audio.Stream, New.AudioBytes);
     Stream.Truncate();
   } catch (const std::exception&) {
-    Audio.Keep(); // the only complete copy of the audio now
+    Audio.KeepInTempFolder(); // the only complete copy of the audio now
     return rcReadFailed;
   }
   return rcOk;
@@ -237,23 +246,32 @@ uint8_t TID3v2Tag::WriteInStream(TStream& Stream, TNewTag& New) {
 uint8_t TID3v2Tag::WriteNewFile(TStream& Stream, const std::u16string& SongFile, TNewTag& New) {
   TTempFile Whole;
   try {
+    // Unnamed where the system can, so that a writer killed while it copies leaves nothing.
     Whole.Stream = CreateSiblingTempFile(SongFile, Whole.Name);
-    if (!platform::CopyPermissions(SongFile, Whole.Name))
+    const bool Kept = Whole.Name.empty() ? Whole.Stream->CopyOwnerAndPermissions(SongFile)
+                                         : platform::CopyPermissions(SongFile, Whole.Name);
+    if (!Kept)
       return rcAudioCopy;
     Whole.Stream->WriteBuffer(New.Bytes.data(), New.Bytes.size());
     WriteZeros(*Whole.Stream, New.Padding);
     Stream.Seek(New.OldTagSize);
     Whole.Stream->CopyFrom(Stream, New.AudioBytes);
     Whole.Stream->Flush();
-    Whole.Stream->Close();
-    // Windows never replaces a file that is open, our own handle included.
+    // Windows never replaces a file that is open, our own handles included.
     if (auto* Song = dynamic_cast<TFileStream*>(&Stream))
       Song->Close();
+    // A rename needs a name: an unnamed file gets one only now, right before the rename, so
+    // that only a kill between these two calls can leave it (whole) beside the song.
+    if (Whole.Name.empty())
+      NameSiblingFile(*Whole.Stream, SongFile, Whole.Name);
+    else
+      Whole.Stream->Close();
   } catch (const std::exception&) {
     return rcAudioCopy;
   }
+  // The song is untouched and the new file goes with Whole: that is 8, not 3.
   if (!platform::ReplaceFile(Whole.Name, SongFile))
-    return rcReadFailed;
+    return rcAudioCopy;
   Whole.Keep(); // it is the song now
   WrittenSize = New.WrittenSize;
   Padding = New.Padding;

@@ -103,12 +103,16 @@ private:
   int64_t Length = 0;
 };
 
-// Bytes of one frame per sample: 144 for 1152 samples, 72 for 576 (MPEG-2/2.5 layer III),
-// 48 for layer I's 384.
+// Samples per frame: 384 for layer I, 576 for MPEG-2/2.5 layer III, 1152 for the others.
+int64_t SamplesPerFrame(int Version, int Layer) {
+  if (Layer == 1)
+    return 384;
+  return (Layer == 3 && Version != 1) ? 576 : 1152;
+}
+
+// Bytes of one frame per kbit/s per kHz: samples per frame / 8.
 int64_t BytesPerKbitFactor(const TMpegHeader& H) {
-  if (H.Layer == 1)
-    return 48;
-  return (H.Layer == 3 && H.Version != 1) ? 72 : 144;
+  return SamplesPerFrame(H.Version, H.Layer) / 8;
 }
 
 // floor(A * B / D) modulo 2^64 without overflow in the part that matters (A < 2^16, D < 2^49).
@@ -126,9 +130,9 @@ int TMpegInfo::GetFrameLength(uint8_t Version, uint8_t Layer, bool Padding, int 
   const int64_t Rate = Bitrate;
   if (Layer == 1)
     return static_cast<int>(4 * (12000 * Rate / Samplerate + Pad));
-  if (Version == 1)
-    return static_cast<int>(144000 * Rate / Samplerate + Pad);
-  return static_cast<int>(72000 * Rate / Samplerate + Pad);
+  // 1152 samples (MPEG-1, and layer II of every version) or 576 (MPEG-2/2.5 layer III).
+  const int64_t Factor = SamplesPerFrame(Version, Layer) * 125;
+  return static_cast<int>(Factor * Rate / Samplerate + Pad);
 }
 
 TMpegHeader TMpegInfo::GetFrameHeader(std::span<const uint8_t> Data, std::size_t Pos) {
@@ -159,7 +163,8 @@ TMpegHeader TMpegInfo::GetFrameHeader(std::span<const uint8_t> Data, std::size_t
   H.Original = (B[3] & 4) != 0;
   H.Emphasis = static_cast<uint8_t>(B[3] & 3);
 
-  if (H.Layer == 2) {
+  // The bitrate/mode pairs of MPEG-1 layer II; the lower sample rates allow every pair.
+  if (H.Layer == 2 && H.Version == 1) {
     const bool Mono = H.ChannelMode == 3;
     switch (H.Bitrate) {
     case 32:
@@ -229,7 +234,10 @@ bool TMpegInfo::Accept(const TMpegHeader& First, const TXingHeader& Xing, int64_
     Vbr = true;
     if (Bitrate == 0)
       return false;
-    Duration = static_cast<int32_t>(Bytes / (125 * int64_t{Bitrate})); // (Bytes*8) div (kbit*1000)
+    // The count is exact; the average bitrate is cut to whole kbit/s and would lengthen a
+    // low-bitrate song by seconds.
+    Duration =
+        static_cast<int32_t>(int64_t{Xing.Frames} * SamplesPerFrame(Version, Layer) / Samplerate);
     Frames = Xing.Frames;
   } else {
     const int64_t Bytes = FileSize - Pos;

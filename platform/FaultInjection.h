@@ -5,7 +5,18 @@
 
 namespace platform {
 
-enum class TFaultPoint { fpOpen, fpCreate, fpRead, fpWrite, fpSeek, fpTruncate, fpFlush, fpRename };
+enum class TFaultPoint {
+  fpOpen,
+  fpCreate,
+  fpRead,
+  fpWrite,
+  fpSeek,
+  fpTruncate,
+  fpFlush,
+  fpRename,
+  fpSyncFolder, // the folder's sync after a replacing rename (Linux)
+  fpUnnamed,    // the file system cannot make unnamed files (Linux): callers use named ones
+};
 
 // Returns true when the operation must fail.
 using TFaultHook = bool (*)(TFaultPoint Point);

@@ -2,21 +2,36 @@
 #include "platform/Stream.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 enum class TFileMode {
   fmOpenRead,      // existing file, read only; other writers denied where the system can
   fmOpenReadWrite, // existing file, read and write; other writers denied where the system can
   fmCreateNew,     // a new file, created exclusively: fails when the name exists
+  fmCreateBuffer,  // as fmCreateNew, for a buffer: the system deletes it when it is closed or the
+                   // process dies (Windows); on Linux its name is removed at once
 };
 
 // A stream over an open file of the operating system. File names are UTF-16; the platform
 // converts them to what its file functions take.
 class TFileStream : public TStream {
 public:
-  // Throws EFOpenError (open modes) or EFCreateError (fmCreateNew) on failure.
+  // Throws EFOpenError (open modes) or EFCreateError (create modes; EFNameTaken when the name
+  // exists) on failure.
   TFileStream(const std::u16string& FileName, TFileMode Mode);
   ~TFileStream() override;
+
+  // A new file without a name in Folder (Linux O_TMPFILE): whatever ends the process, nothing is
+  // left of it unless LinkAs named it. Null where the system or the file system cannot make one,
+  // or, with Linkable, where it could not name it later. Throws EFCreateError on other failures.
+  static std::unique_ptr<TFileStream> CreateUnnamed(const std::u16string& Folder, bool Linkable);
+  // Names an unnamed file; Name must not exist (EFNameTaken). Throws EFCreateError on failure.
+  void LinkAs(const std::u16string& Name);
+  // Gives the open file the owner, group and permission bits of the file From where the system
+  // lets the caller: an owner or group it may not give is left as it is. false when From
+  // cannot be read or the bits cannot be set. No-op (true) where files have no such bits.
+  bool CopyOwnerAndPermissions(const std::u16string& From);
 
   std::size_t Read(void* Buffer, std::size_t Count) override;
   std::size_t Write(const void* Buffer, std::size_t Count) override;
@@ -31,6 +46,7 @@ public:
   void Close();
 
 private:
+  TFileStream() : Handle(-1) {}
   intptr_t Handle;
   int64_t Pos = 0;
 };

@@ -30,6 +30,10 @@ class EFCreateError : public EStreamError { // a new file could not be created
 public:
   using EStreamError::EStreamError;
 };
+class EFNameTaken : public EFCreateError { // ... because its name exists
+public:
+  using EFCreateError::EFCreateError;
+};
 
 class TStream {
 public:

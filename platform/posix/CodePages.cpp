@@ -85,7 +85,9 @@ std::optional<std::string> WideToTagAnsi(std::u16string_view Text) {
 }
 
 std::u16string CodePageToWide(uint32_t CodePage, std::string_view Bytes) {
-  if (CodePage == 0)
+  // 1252 named or by default: one table, so both read the same (iconv refuses its five
+  // undefined bytes, which Windows reads as the controls of the same value).
+  if (CodePage == 0 || CodePage == 1252)
     return TagAnsiToWide(Bytes);
   const char* Name = IconvName(CodePage);
   if (Name == nullptr)
@@ -116,11 +118,14 @@ std::u16string CodePageToWide(uint32_t CodePage, std::string_view Bytes) {
   while (iconv(Cd, &In, &InLeft, &OutPtr, &OutLeft) == static_cast<std::size_t>(-1)) {
     // A byte the code page leaves undefined, or a sequence cut off at the end, becomes one
     // replacement character, as the Windows conversion substitutes it, instead of failing the
-    // whole text.
+    // whole text. Windows reads the undefined bytes 80..9F of its 125x code pages as the
+    // control characters of the same value.
     if ((errno != EILSEQ && errno != EINVAL) || InLeft == 0 || OutLeft < 2)
       return {};
-    *OutPtr++ = static_cast<char>(0xFD);
-    *OutPtr++ = static_cast<char>(0xFF);
+    const auto Byte = static_cast<unsigned char>(*In);
+    const bool Control = CodePage >= 1250 && CodePage <= 1258 && Byte >= 0x80 && Byte <= 0x9F;
+    *OutPtr++ = static_cast<char>(Control ? Byte : 0xFD);
+    *OutPtr++ = static_cast<char>(Control ? 0x00 : 0xFF);
     OutLeft -= 2;
     ++In;
     --InLeft;

@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,19 +24,28 @@ int Fd(intptr_t Handle) {
   return static_cast<int>(Handle);
 }
 
+[[noreturn]] void ThrowCreateError(const std::u16string& FileName) {
+  if (errno == EEXIST)
+    throw EFNameTaken(ErrorText("Cannot create file", FileName));
+  throw EFCreateError(ErrorText("Cannot create file", FileName));
+}
+
 } // namespace
 
 TFileStream::TFileStream(const std::u16string& FileName, TFileMode Mode) : Handle(-1) {
   const std::string Name = platform::WideToSystem(FileName);
-  if (Mode == TFileMode::fmCreateNew) {
+  if (Mode == TFileMode::fmCreateNew || Mode == TFileMode::fmCreateBuffer) {
     if (ShouldFail(TFaultPoint::fpCreate)) {
       errno = EIO;
       throw EFCreateError(ErrorText("Cannot create file", FileName));
     }
     const int F = ::open(Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (F < 0)
-      throw EFCreateError(ErrorText("Cannot create file", FileName));
+      ThrowCreateError(FileName);
     Handle = F;
+    // A buffer needs no name once open: without it, nothing is left when the process dies.
+    if (Mode == TFileMode::fmCreateBuffer)
+      ::unlink(Name.c_str());
     return;
   }
   if (ShouldFail(TFaultPoint::fpOpen)) {
@@ -56,6 +66,59 @@ TFileStream::TFileStream(const std::u16string& FileName, TFileMode Mode) : Handl
   }
   ::fcntl(F, F_SETFL, Flags & ~O_NONBLOCK);
   Handle = F;
+}
+
+std::unique_ptr<TFileStream> TFileStream::CreateUnnamed(const std::u16string& Folder,
+                                                        bool Linkable) {
+  // Naming it later goes through /proc (linkat with AT_EMPTY_PATH needs a privilege).
+  if ((Linkable && ::access("/proc/self/fd", X_OK) != 0) || ShouldFail(TFaultPoint::fpUnnamed))
+    return nullptr;
+  if (ShouldFail(TFaultPoint::fpCreate)) {
+    errno = EIO;
+    throw EFCreateError(ErrorText("Cannot create a file in", Folder));
+  }
+  const std::string Name = Folder.empty() ? "." : platform::WideToSystem(Folder);
+  const int F = ::open(Name.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (F < 0) {
+    // Kernels and file systems without unnamed files (EISDIR from kernels that do not know the
+    // flag): the caller falls back to a named file.
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOSYS)
+      return nullptr;
+    throw EFCreateError(ErrorText("Cannot create a file in", Folder));
+  }
+  auto Stream = std::unique_ptr<TFileStream>(new TFileStream());
+  Stream->Handle = F;
+  return Stream;
+}
+
+void TFileStream::LinkAs(const std::u16string& FileName) {
+  if (Handle < 0 || ShouldFail(TFaultPoint::fpCreate)) {
+    errno = EIO;
+    throw EFCreateError(ErrorText("Cannot name file", FileName));
+  }
+  const std::string Name = platform::WideToSystem(FileName);
+  char Proc[64];
+  std::snprintf(Proc, sizeof Proc, "/proc/self/fd/%d", Fd(Handle));
+  if (::linkat(AT_FDCWD, Proc, AT_FDCWD, Name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return;
+  if (errno != EEXIST && ::linkat(Fd(Handle), "", AT_FDCWD, Name.c_str(), AT_EMPTY_PATH) == 0)
+    return;
+  ThrowCreateError(FileName);
+}
+
+bool TFileStream::CopyOwnerAndPermissions(const std::u16string& From) {
+  struct stat Song {};
+  struct stat Mine {};
+  if (Handle < 0 || ::stat(platform::WideToSystem(From).c_str(), &Song) != 0 ||
+      ::fstat(Fd(Handle), &Mine) != 0)
+    return false;
+  // Owner and group as far as the system lets us: anyone may keep a group they belong to, only
+  // a privileged writer another user as owner. What cannot be given stays the writer's.
+  if ((Song.st_uid != Mine.st_uid || Song.st_gid != Mine.st_gid) &&
+      ::fchown(Fd(Handle), Song.st_uid, Song.st_gid) != 0 && Song.st_gid != Mine.st_gid)
+    ::fchown(Fd(Handle), static_cast<uid_t>(-1), Song.st_gid);
+  // After the owner: a change of owner clears the set-user and set-group bits.
+  return ::fchmod(Fd(Handle), Song.st_mode & 07777) == 0;
 }
 
 TFileStream::~TFileStream() {

@@ -27,6 +27,8 @@ std::string Native(const std::u16string& Name) {
 }
 
 bool SyncFolder(const std::string& Folder) {
+  if (ShouldFail(TFaultPoint::fpSyncFolder))
+    return false;
   const int F = ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (F < 0)
     return false;
@@ -86,9 +88,15 @@ bool ReplaceFile(const std::u16string& Source, const std::u16string& Target) {
 
 bool CopyPermissions(const std::u16string& From, const std::u16string& To) {
   struct stat St {};
-  if (::stat(Native(From).c_str(), &St) != 0)
+  struct stat Mine {};
+  const std::string Target = Native(To);
+  if (::stat(Native(From).c_str(), &St) != 0 || ::stat(Target.c_str(), &Mine) != 0)
     return false;
-  return ::chmod(Native(To).c_str(), St.st_mode & 07777) == 0;
+  // Owner and group where the system lets us (see TFileStream::CopyOwnerAndPermissions).
+  if ((St.st_uid != Mine.st_uid || St.st_gid != Mine.st_gid) &&
+      ::chown(Target.c_str(), St.st_uid, St.st_gid) != 0 && St.st_gid != Mine.st_gid)
+    ::chown(Target.c_str(), static_cast<uid_t>(-1), St.st_gid);
+  return ::chmod(Target.c_str(), St.st_mode & 07777) == 0;
 }
 
 std::u16string TempFolder() {

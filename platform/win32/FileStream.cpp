@@ -45,7 +45,8 @@ constexpr std::size_t MaxChunk = 1u << 30;
 } // namespace
 
 TFileStream::TFileStream(const std::u16string& FileName, TFileMode Mode) : Handle(NoHandle) {
-  const bool Create = Mode == TFileMode::fmCreateNew;
+  const bool Buffer = Mode == TFileMode::fmCreateBuffer;
+  const bool Create = Mode == TFileMode::fmCreateNew || Buffer;
   if (ShouldFail(Create ? TFaultPoint::fpCreate : TFaultPoint::fpOpen)) {
     if (Create)
       throw EFCreateError(ErrorText("Cannot create file", FileName, ERROR_WRITE_FAULT));
@@ -58,11 +59,15 @@ TFileStream::TFileStream(const std::u16string& FileName, TFileMode Mode) : Handl
   }
   const DWORD Access =
       Mode == TFileMode::fmOpenRead ? GENERIC_READ : (GENERIC_READ | GENERIC_WRITE);
-  const HANDLE File =
-      ::CreateFileW(Wide(FileName), Access, FILE_SHARE_READ, nullptr,
-                    Create ? CREATE_NEW : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A buffer is the system's to delete once closed, also when the process is killed.
+  const DWORD Flags =
+      Buffer ? (FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE) : FILE_ATTRIBUTE_NORMAL;
+  const HANDLE File = ::CreateFileW(Wide(FileName), Access, FILE_SHARE_READ, nullptr,
+                                    Create ? CREATE_NEW : OPEN_EXISTING, Flags, nullptr);
   if (File == INVALID_HANDLE_VALUE) {
     const DWORD Code = ::GetLastError();
+    if (Create && (Code == ERROR_FILE_EXISTS || Code == ERROR_ALREADY_EXISTS))
+      throw EFNameTaken(ErrorText("Cannot create file", FileName, Code));
     if (Create)
       throw EFCreateError(ErrorText("Cannot create file", FileName, Code));
     throw EFOpenError(ErrorText("Cannot open file", FileName, Code));
@@ -72,6 +77,20 @@ TFileStream::TFileStream(const std::u16string& FileName, TFileMode Mode) : Handl
     throw EFOpenError(ErrorText("Not a regular file", FileName, ERROR_INVALID_FUNCTION));
   }
   Handle = reinterpret_cast<intptr_t>(File);
+}
+
+// Windows has no unnamed files; its buffers are named files deleted on close (fmCreateBuffer).
+std::unique_ptr<TFileStream> TFileStream::CreateUnnamed(const std::u16string&, bool) {
+  return nullptr;
+}
+
+void TFileStream::LinkAs(const std::u16string& FileName) {
+  throw EFCreateError(ErrorText("Cannot name file", FileName, ERROR_NOT_SUPPORTED));
+}
+
+// Attributes are given by name (platform::CopyPermissions); owners come from the folder.
+bool TFileStream::CopyOwnerAndPermissions(const std::u16string&) {
+  return true;
 }
 
 TFileStream::~TFileStream() {

@@ -57,6 +57,19 @@ TEST(CharCodeTest, UndefinedByteKeepsTheCodePage) {
   EXPECT_EQ(Text[2], u'\u0411');
 }
 
+// Code page 1252 named explicitly reads exactly as the default: the five bytes it leaves
+// undefined are the controls of the same value, as Windows reads them, on every system. The other
+// Windows code pages read their undefined bytes 80..9F the same way.
+TEST(CharCodeTest, UndefinedWindowsBytesReadAsOnWindows) {
+  const std::string Undefined = "a\x81\x8D\x8F\x90\x9D";
+  const std::u16string Controls = u"a\u0081\u008D\u008F\u0090\u009D";
+  EXPECT_EQ(ReadLatinText(Undefined, true, 1252), Controls);
+  EXPECT_EQ(ReadLatinText(Undefined, false, 0), Controls);
+  EXPECT_EQ(ReadLatinText(Undefined, true, 0), Controls);
+  EXPECT_EQ(ReadLatinText("\xC0\x98\xC1", true, 1251), u"\u0410\u0098\u0411");
+  EXPECT_EQ(ReadLatinText("\x81\xA5", true, 1250), u"\u0081\u0104");
+}
+
 // Writing always uses the default code page, whatever the frame's code page.
 TEST(CharCodeTest, WritingIgnoresTheCodePage) {
   TID3v2Frame Frame("TIT2", 3);

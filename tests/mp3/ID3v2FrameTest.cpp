@@ -128,6 +128,18 @@ TEST(ID3v2FrameTest, GetTextDecodesTheFourEncodings) {
       {"UTF-8 bad continuation", {0x03, 0xC3, 'A', 'B'}, u""},
       {"UTF-8 stray continuation", {0x03, 'A', 0x80}, u""},
       {"UTF-8 beyond U+10FFFF", {0x03, 0xF4, 0x90, 0x80, 0x80}, u""},
+      // Overlong forms and encoded surrogates are one replacement character each, never the
+      // character they spell (C0 80 would be a hidden U+0000, ED A0 80 a lone surrogate).
+      {"UTF-8 overlong zero", {0x03, 'a', 0xC0, 0x80, 'b'}, u"a\uFFFDb"},
+      {"UTF-8 overlong slash", {0x03, 0xC1, 0xAF}, u"\uFFFD"},
+      {"UTF-8 overlong three bytes", {0x03, 0xE0, 0x80, 0xAF, 'x'}, u"\uFFFDx"},
+      {"UTF-8 overlong four bytes", {0x03, 0xF0, 0x8F, 0xBF, 0xBF}, u"\uFFFD"},
+      {"UTF-8 lone high surrogate", {0x03, 0xED, 0xA0, 0x80}, u"\uFFFD"},
+      {"UTF-8 lone low surrogate", {0x03, 'z', 0xED, 0xBF, 0xBF}, u"z\uFFFD"},
+      {"UTF-8 edges of the legal ranges",
+       {0x03, 0xC2, 0x80, 0xED, 0x9F, 0xBF, 0xEE, 0x80, 0x80},
+       u"\u0080\uD7FF\uE000"},
+      {"UTF-8 smallest four-byte", {0x03, 0xF0, 0x90, 0x80, 0x80}, u"\U00010000"},
   };
   for (const auto& C : Cases) {
     TID3v2Frame Frame("TIT2", 4);

@@ -215,22 +215,33 @@ TEST(ID3v2TagRead, OversizedAnnouncementsAreShortReads) {
   struct SizeCase {
     const char* Name;
     Bytes File;
+    uint8_t Code;
     std::size_t FramesKept;
   };
   const Bytes Huge = {0x7F, 0x7F, 0x7F, 0x7F};
   const SizeCase Cases[] = {
-      {"tag size", Bytes{'I', 'D', '3', 3, 0, 0} + Huge + TIT2 + Tune, 0},
+      // A tag size beyond the file: the frames that are there are read, up to the audio.
+      {"tag size", Bytes{'I', 'D', '3', 3, 0, 0} + Huge + TIT2 + Tune, rcOk, 1},
       {"tag size with top bits set", Bytes{'I', 'D', '3', 4, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF} + Tune,
-       0},
-      {"v3 extended header", MakeTag(3, 0x40, Bytes{0x7F, 0xFF, 0xFF, 0xF0, 0, 0} + TIT2), 0},
-      {"v3 extended header from 2^31", MakeTag(3, 0x40, Bytes{0x80, 0, 0, 0, 0, 0} + TIT2, 100), 0},
-      {"v4 extended header", MakeTag(4, 0x40, Bytes{0x7F, 0x7F, 0x7F, 0x7F, 1, 0} + TIT2), 0},
-      {"v3 frame 2^31", MakeTag(3, 0, TIT2 + Text("TPE1") + Bytes{0x80, 0, 0, 0, 0, 0}, 64), 1},
+       rcOk, 0},
+      {"v3 extended header", MakeTag(3, 0x40, Bytes{0x7F, 0xFF, 0xFF, 0xF0, 0, 0} + TIT2),
+       rcStreamRead, 0},
+      {"v3 extended header from 2^31", MakeTag(3, 0x40, Bytes{0x80, 0, 0, 0, 0, 0} + TIT2, 100),
+       rcStreamRead, 0},
+      {"v4 extended header", MakeTag(4, 0x40, Bytes{0x7F, 0x7F, 0x7F, 0x7F, 1, 0} + TIT2),
+       rcStreamRead, 0},
+      {"v3 frame 2^31", MakeTag(3, 0, TIT2 + Text("TPE1") + Bytes{0x80, 0, 0, 0, 0, 0}, 64),
+       rcStreamRead, 1},
       {"v4 frame",
-       MakeTag(4, 0, TextFrame(4, "TIT2", "Four") + Text("TPE1") + Huge + Bytes{0, 0}, 64), 1},
+       MakeTag(4, 0, TextFrame(4, "TIT2", "Four") + Text("TPE1") + Huge + Bytes{0, 0}, 64),
+       rcStreamRead, 1},
       {"v2 frame",
-       MakeTag(2, 0, TextFrame(2, "TT2", "Two") + Text("TP1") + Bytes{0xFF, 0xFF, 0xFF}), 1},
-      {"unsynchronised v3 tag", Bytes{'I', 'D', '3', 3, 0, 0x80} + Huge + Unsync(TIT2) + Tune, 0},
+       MakeTag(2, 0, TextFrame(2, "TT2", "Two") + Text("TP1") + Bytes{0xFF, 0xFF, 0xFF}),
+       rcStreamRead, 1},
+      {"unsynchronised v3 tag", Bytes{'I', 'D', '3', 3, 0, 0x80} + Huge + Unsync(TIT2) + Tune, rcOk,
+       1},
+      {"tag size, frame cut off", Bytes{'I', 'D', '3', 3, 0, 0} + Huge + TIT2 + Text("TPE1") + Huge,
+       rcStreamRead, 1},
   };
   // The measurement itself must see a 16 MiB allocation, or it proves nothing.
   const long Control = testchild::PeakRiseKiB([] {
@@ -246,7 +257,7 @@ TEST(ID3v2TagRead, OversizedAnnouncementsAreShortReads) {
     SCOPED_TRACE(C.Name);
     TMemoryStream S(C.File);
     TID3v2Tag Tag;
-    EXPECT_EQ(Tag.ReadFromStream(S), rcStreamRead);
+    EXPECT_EQ(Tag.ReadFromStream(S), C.Code);
     EXPECT_EQ(Tag.Frames.size(), C.FramesKept);
     // Reading must not allocate anything near the announced size.
     if (!Measured)
@@ -257,6 +268,101 @@ TEST(ID3v2TagRead, OversizedAnnouncementsAreShortReads) {
       Other.ReadFromStream(Again);
     });
     EXPECT_LT(Rise, 8 * 1024);
+  }
+}
+
+// A cut-off download: the header claims more than the file holds. The frames that are whole are
+// read and kept; the frame the file ends in is a short read.
+TEST(ID3v2TagRead, CutOffTagKeepsTheFramesBeforeTheCut) {
+  for (const uint8_t Flags : {uint8_t{0}, uint8_t{0x80}}) {
+    SCOPED_TRACE(Flags == 0 ? "plain" : "unsynchronised");
+    const Bytes Body = TIT2 + TextFrame(3, "TPE1", "Band") + TextFrame(3, "TALB", "A long album");
+    const Bytes Whole = MakeTag(3, Flags, Flags != 0 ? Unsync(Body) : Body, 500) + Audio(4000);
+    const Bytes Cut(Whole.begin(), Whole.begin() + 10 + 16 + 15 + 14);
+    TMemoryStream S(Cut);
+    TID3v2Tag Tag;
+    EXPECT_EQ(Tag.ReadFromStream(S), rcStreamRead);
+    EXPECT_EQ(Tag.GetTitle(), u"Three");
+    EXPECT_EQ(Tag.GetArtist(), u"Band");
+    EXPECT_EQ(Tag.GetAlbum(), u"");
+    EXPECT_TRUE(Tag.Exists);
+    EXPECT_EQ(Tag.TagSize, 10 + 16 + 15 + 23 + 500);
+  }
+}
+
+// A frame ends inside its tag. One whose size reaches past the tag's end would take audio bytes
+// into its text: it is a read error there, and the frames before it stay.
+TEST(ID3v2TagRead, FrameRunningPastItsTagIsAReadError) {
+  const Bytes Tail = Audio(3000, 5);
+  struct Case {
+    const char* Name;
+    Bytes File;
+  };
+  // The artist frame claims 10 bytes more than its tag holds: its body runs into the audio.
+  const auto Stretched = [](uint8_t Version, const std::string& ID) {
+    const Bytes Body = Bytes{0} + Text("Band");
+    Bytes F = Frame(Version, ID, Body);
+    const std::size_t Last = Version == 2 ? 5 : 7;
+    F[Last] = static_cast<uint8_t>(F[Last] + 10);
+    return F;
+  };
+  const Case Cases[] = {
+      {"v2", MakeTag(2, 0, TextFrame(2, "TT2", "Three") + Stretched(2, "TP1")) + Tail},
+      {"v3", MakeTag(3, 0, TIT2 + Stretched(3, "TPE1")) + Tail},
+      {"v4", MakeTag(4, 0, TextFrame(4, "TIT2", "Three") + Stretched(4, "TPE1")) + Tail},
+      {"v4 into the footer",
+       MakeTag(4, 0x10, TextFrame(4, "TIT2", "Three") + Stretched(4, "TPE1"))},
+      {"unsynchronised v3", MakeTag(3, 0x80, Unsync(TIT2 + Stretched(3, "TPE1"))) + Tail},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMemoryStream S(C.File);
+    TID3v2Tag Tag;
+    EXPECT_EQ(Tag.ReadFromStream(S), rcStreamRead);
+    ASSERT_EQ(Tag.Frames.size(), 1u);
+    EXPECT_EQ(Tag.GetTitle(), u"Three");
+    EXPECT_EQ(Tag.GetArtist(), u"");
+  }
+}
+
+// Version-4 tags whose writer stored plain (not syncsafe) frame sizes, as other readers accept
+// them: a syncsafe size that leads nowhere while the plain one leads to the next frame, padding
+// or the tag's end. Right syncsafe sizes are never read as plain ones.
+TEST(ID3v2TagRead, Version4PlainFrameSizes) {
+  const auto Plain = [](const std::string& ID, const Bytes& Body) {
+    const auto N = static_cast<uint32_t>(Body.size());
+    return Text(ID) + Bytes{uint8_t(N >> 24), uint8_t(N >> 16), uint8_t(N >> 8), uint8_t(N), 0, 0} +
+           Body;
+  };
+  // A picture-like body of 300 bytes: as a syncsafe size its plain 00 00 01 2C reads as 172.
+  Bytes Picture = Bytes{0} + Text("image/png") + Bytes{0, 3, 0};
+  for (std::size_t I = Picture.size(); I < 300; ++I)
+    Picture.push_back(static_cast<uint8_t>(0x80 + I % 97));
+  const Bytes Title = Bytes{0} + Text("Title");
+  const Bytes Artist = Bytes{0} + Text("Artist");
+  struct Case {
+    const char* Name;
+    Bytes Body;
+    std::size_t Padding;
+  };
+  const Case Cases[] = {
+      {"plain sizes, frame after", Plain("APIC", Picture) + Plain("TPE1", Artist), 0},
+      {"plain sizes, padding after", Plain("TPE1", Artist) + Plain("APIC", Picture), 40},
+      {"plain sizes, tag end after", Plain("TPE1", Artist) + Plain("APIC", Picture), 0},
+      {"syncsafe sizes", Frame(4, "APIC", Picture) + Frame(4, "TPE1", Artist), 0},
+      {"syncsafe sizes, padding after", Frame(4, "TPE1", Artist) + Frame(4, "APIC", Picture), 40},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMemoryStream S(MakeTag(4, 0, Plain("TIT2", Title) + C.Body, C.Padding) + Tune);
+    TID3v2Tag Tag;
+    ASSERT_EQ(Tag.ReadFromStream(S), rcOk);
+    ASSERT_EQ(Tag.Frames.size(), 3u);
+    EXPECT_EQ(Tag.GetTitle(), u"Title");
+    EXPECT_EQ(Tag.GetArtist(), u"Artist");
+    const int Apic = Tag.Frames[1]->FrameID == "APIC" ? 1 : 2;
+    EXPECT_EQ(Tag.Frames[static_cast<std::size_t>(Apic)]->Data, Picture);
+    EXPECT_EQ(Tag.Padding, static_cast<int32_t>(C.Padding));
   }
 }
 

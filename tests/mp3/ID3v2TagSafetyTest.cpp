@@ -3,6 +3,7 @@
 #include "mp3/ID3v2Tag.h"
 #include "mp3/ResultCodes.h"
 #include "platform/FaultInjection.h"
+#include "platform/MemoryStream.h"
 #include "support/ChildProcess.h"
 #include "support/TagBytes.h"
 #include "support/TagTestFixture.h"
@@ -29,6 +30,7 @@
 using namespace tagbytes;
 using platform::TFaultPoint;
 using testfiles::ReadAll;
+using testfiles::Separator;
 using testfiles::Wide;
 using testfiles::WriteAll;
 
@@ -68,8 +70,13 @@ struct Fault {
   bool Fired;
 };
 Fault Injected{};
+// Where set, the system is made to look like one without unnamed files (a file system without
+// O_TMPFILE), so that the named files of the fallback are tested too.
+bool NoUnnamedFiles = false;
 
 bool FailNth(TFaultPoint Point) {
+  if (Point == TFaultPoint::fpUnnamed)
+    return NoUnnamedFiles;
   if (Injected.Fired || Point != Injected.Point || --Injected.Countdown > 0)
     return false;
   Injected.Fired = true;
@@ -81,6 +88,7 @@ protected:
   std::string Song() const { return Dir / "song.mp3"; }
   void TearDown() override {
     platform::SetFaultHook(nullptr);
+    NoUnnamedFiles = false;
     TagFileTest::TearDown();
   }
 };
@@ -94,42 +102,131 @@ TEST_F(ID3v2TagSafety, FailureAtEveryStepLeavesTheSongUnchanged) {
       {TFaultPoint::fpSeek, "seek"},   {TFaultPoint::fpTruncate, "truncate"},
       {TFaultPoint::fpFlush, "flush"}, {TFaultPoint::fpRename, "rename"},
   };
-  for (const auto& E : Edits()) {
-    SCOPED_TRACE(E.Name);
-    WriteAll(Song(), E.Original);
-    ASSERT_EQ(ApplyEdit(Song(), E), rcOk);
-    const Bytes Expected = ReadAll(Song());
-    for (const auto& [Point, PointName] : Points) {
-      int Failures = 0;
-      for (int N = 1; N < 100; ++N) {
-        SCOPED_TRACE(testing::Message() << PointName << " #" << N);
-        WriteAll(Song(), E.Original);
-        TID3v2Tag Tag;
-        Tag.ReadFromFile(Wide(Song()));
-        Tag.SetTitle(E.Title);
-        Injected = {Point, N, false};
-        platform::SetFaultHook(FailNth);
-        const uint8_t Code = Tag.WriteToFile(Wide(Song()));
-        platform::SetFaultHook(nullptr);
-        EXPECT_EQ(SongFolderNames(), std::vector<std::string>{"song.mp3"});
-        EXPECT_TRUE(TempNames().empty());
-        if (!Injected.Fired) {
-          EXPECT_EQ(Code, rcOk);
-          EXPECT_EQ(ReadAll(Song()), Expected);
-          break;
+  for (const bool Named : {false, true})
+    for (const auto& E : Edits()) {
+      SCOPED_TRACE(E.Name);
+      SCOPED_TRACE(Named ? "named temporary files" : "unnamed temporary files");
+      NoUnnamedFiles = Named;
+      WriteAll(Song(), E.Original);
+      ASSERT_EQ(ApplyEdit(Song(), E), rcOk);
+      const Bytes Expected = ReadAll(Song());
+      for (const auto& [Point, PointName] : Points) {
+        int Failures = 0;
+        for (int N = 1; N < 100; ++N) {
+          SCOPED_TRACE(testing::Message() << PointName << " #" << N);
+          WriteAll(Song(), E.Original);
+          TID3v2Tag Tag;
+          Tag.ReadFromFile(Wide(Song()));
+          Tag.SetTitle(E.Title);
+          Injected = {Point, N, false};
+          platform::SetFaultHook(FailNth);
+          const uint8_t Code = Tag.WriteToFile(Wide(Song()));
+          platform::SetFaultHook(nullptr);
+          EXPECT_EQ(SongFolderNames(), std::vector<std::string>{"song.mp3"});
+          EXPECT_TRUE(TempNames().empty());
+          if (!Injected.Fired) {
+            EXPECT_EQ(Code, rcOk);
+            EXPECT_EQ(ReadAll(Song()), Expected);
+            break;
+          }
+          ++Failures;
+          EXPECT_NE(Code, rcOk);
+          EXPECT_EQ(ReadAll(Song()), E.Original);
+          if (HasFailure())
+            return;
         }
-        ++Failures;
-        EXPECT_NE(Code, rcOk);
-        EXPECT_EQ(ReadAll(Song()), E.Original);
-        if (HasFailure())
-          return;
-      }
-      // Every write opens, creates, reads, writes and seeks at least once.
-      if (Point != TFaultPoint::fpTruncate && Point != TFaultPoint::fpFlush &&
-          Point != TFaultPoint::fpRename) {
-        EXPECT_GT(Failures, 0) << PointName;
+        // Every write opens, creates, reads, writes and seeks at least once.
+        if (Point != TFaultPoint::fpTruncate && Point != TFaultPoint::fpFlush &&
+            Point != TFaultPoint::fpRename) {
+          EXPECT_GT(Failures, 0) << PointName;
+        }
       }
     }
+}
+
+std::vector<TFaultPoint> Recorded;
+bool Record(TFaultPoint Point) {
+  Recorded.push_back(Point);
+  return false;
+}
+
+// A rewrite makes its new file durable before the rename puts it in the song's place, and (on
+// Linux) the folder after it, so that a power cut leaves the old song or the whole new one.
+TEST_F(ID3v2TagSafety, RewriteSyncsTheNewFileBeforeItsRenameAndTheFolderAfter) {
+  const Edit Grow = Edits()[2];
+  WriteAll(Song(), Grow.Original);
+  Recorded.clear();
+  platform::SetFaultHook(Record);
+  ASSERT_EQ(ApplyEdit(Song(), Grow), rcOk);
+  platform::SetFaultHook(nullptr);
+  const auto Rename = std::find(Recorded.begin(), Recorded.end(), TFaultPoint::fpRename);
+  ASSERT_NE(Rename, Recorded.end());
+  EXPECT_NE(std::find(Recorded.begin(), Rename, TFaultPoint::fpFlush), Rename)
+      << "no flush of the new file before the rename";
+  // Nothing is written after the flush but the rename itself.
+  const auto LastFlush =
+      std::find(std::make_reverse_iterator(Rename), Recorded.rend(), TFaultPoint::fpFlush).base();
+  EXPECT_EQ(std::find(LastFlush, Rename, TFaultPoint::fpWrite), Rename);
+#ifndef _WIN32
+  EXPECT_NE(std::find(Rename, Recorded.end(), TFaultPoint::fpSyncFolder), Recorded.end())
+      << "no sync of the folder after the rename";
+#endif
+}
+
+// The rename that would put the new file in the song's place fails: the song is untouched and
+// nothing is left, which is code 8, not 3 (audio incomplete).
+TEST_F(ID3v2TagSafety, FailedFinalRenameIsCodeEight) {
+  const Edit Grow = Edits()[2];
+  WriteAll(Song(), Grow.Original);
+  Injected = {TFaultPoint::fpRename, 1, false};
+  platform::SetFaultHook(FailNth);
+  EXPECT_EQ(ApplyEdit(Song(), Grow), rcAudioCopy);
+  platform::SetFaultHook(nullptr);
+  EXPECT_TRUE(Injected.Fired);
+  EXPECT_EQ(ReadAll(Song()), Grow.Original);
+  EXPECT_EQ(SongFolderNames(), std::vector<std::string>{"song.mp3"});
+  EXPECT_TRUE(TempNames().empty());
+}
+
+// A stream that refuses writes once Limit bytes were written to it.
+class TFailingStream : public TMemoryStream {
+public:
+  TFailingStream(std::vector<uint8_t> Content, std::size_t Limit)
+      : TMemoryStream(std::move(Content)), Limit(Limit) {}
+  std::size_t Write(const void* Buffer, std::size_t Count) override {
+    if (Written + Count > Limit)
+      throw EWriteError();
+    Written += Count;
+    return TMemoryStream::Write(Buffer, Count);
+  }
+
+private:
+  std::size_t Limit;
+  std::size_t Written = 0;
+};
+
+// The rewrite of a stream whose audio cannot be copied back (code 3): the temporary audio file,
+// the only whole copy of the audio, is left in the temporary folder under its "TagTemp" name,
+// also when it was made without a name.
+TEST_F(ID3v2TagSafety, AudioThatCannotBeCopiedBackIsKept) {
+  const Bytes Tune = Audio(100'000, 9);
+  for (const bool Named : {false, true}) {
+    SCOPED_TRACE(Named ? "named temporary files" : "unnamed temporary files");
+    NoUnnamedFiles = Named;
+    TFailingStream Song(MakeTag(3, 0, TextFrame(3, "TIT2", "Old")) + Tune, 1000);
+    TID3v2Tag Tag;
+    ASSERT_EQ(Tag.ReadFromStream(Song), rcOk);
+    Tag.SetTitle(u"A title that no longer fits");
+    Injected = {TFaultPoint::fpOpen, 1000, false}; // none fires: the hook only hides O_TMPFILE
+    platform::SetFaultHook(FailNth);
+    EXPECT_EQ(Tag.WriteToStream(Song), rcReadFailed);
+    platform::SetFaultHook(nullptr);
+    // Its number depends on the names the tag's buffer took meanwhile.
+    const auto Left = TempNames();
+    ASSERT_EQ(Left.size(), 1u);
+    EXPECT_EQ(Left[0].rfind("TagTemp.t", 0), 0u) << Left[0];
+    EXPECT_EQ(ReadAll(Temp + Separator + Left[0]), Tune);
+    std::filesystem::remove(Temp + Separator + Left[0]);
   }
 }
 
@@ -205,7 +302,8 @@ TEST_F(ID3v2TagSafety, FullDisk) {
 
 // A child rewrites the song in a loop, alternating a rewrite (long title, no padding) and a write
 // in place (short title); the parent kills it at random moments. After every kill the song is the
-// complete file before the write in progress or the complete file after it.
+// complete file before the write in progress or the complete file after it, and no temporary
+// file is left: leftovers would pile up and slow every later write's search for a free name.
 TEST_F(ID3v2TagSafety, KilledAtAnyMomentLeavesOldOrNewFile) {
 #ifndef _WIN32
   struct Shared {
@@ -242,6 +340,7 @@ TEST_F(ID3v2TagSafety, KilledAtAnyMomentLeavesOldOrNewFile) {
 
   std::mt19937 Random(12345);
   long Deepest = 0;
+  int NamedLeftovers = 0;
   for (int Trial = 0; Trial < 100; ++Trial) {
     const int V = Trial % 2;
     WriteAll(Song(), Originals[V]);
@@ -266,13 +365,19 @@ TEST_F(ID3v2TagSafety, KilledAtAnyMomentLeavesOldOrNewFile) {
     const Bytes Now = ReadAll(Song());
     EXPECT_TRUE(Now == States[V][State(S)] || Now == States[V][State(S + 1)])
         << "trial " << Trial << ", write " << S << ": the song is neither the old nor the new file";
-    // A killed rewrite may leave its hidden new file behind; it never looks like a song.
+    // Nothing of a killed write is left: its buffers and its new file have no name while they
+    // are written. Only a kill between the new file's naming and the rename (two system calls)
+    // can leave it, then whole, and never looking like a song.
     for (const auto& Name : SongFolderNames()) {
       if (Name == "song.mp3")
         continue;
       EXPECT_EQ(Name.rfind(".song.mp3.tamboril-tmp-", 0), 0u) << Name;
+      EXPECT_EQ(ReadAll(Dir / Name), States[V][State(S + 1)])
+          << "trial " << Trial << ": a new file was left half written: " << Name;
+      ++NamedLeftovers;
       std::filesystem::remove(Dir / Name);
     }
+    EXPECT_EQ(TempNames(), std::vector<std::string>{}) << "trial " << Trial;
     for (const auto& Name : TempNames())
       std::filesystem::remove(Temp + "/" + Name);
     if (HasFailure())
@@ -281,7 +386,8 @@ TEST_F(ID3v2TagSafety, KilledAtAnyMomentLeavesOldOrNewFile) {
   ::munmap(Progress, sizeof(Shared));
   // The kills must have landed in later writes too, or the test proved little.
   EXPECT_GE(Deepest, 2);
-  std::printf("deepest write reached: %ld\n", Deepest);
+  EXPECT_LE(NamedLeftovers, 3);
+  std::printf("deepest write reached: %ld; whole new files left: %d\n", Deepest, NamedLeftovers);
 #else
   GTEST_SKIP() << "the writer is a forked child killed with SIGKILL; Windows has no fork";
 #endif

@@ -279,7 +279,7 @@ TEST_F(ID3v2TagWin32, RewriteReplacesTheSongInOneStep) {
   ASSERT_EQ(Refused.ReadFromFile(Song), rcOk);
   Refused.SetTitle(std::u16string(300, u'N'));
   platform::SetFaultHook(ReaderArrivesBeforeRename);
-  EXPECT_EQ(Refused.WriteToFile(Song), rcReadFailed);
+  EXPECT_EQ(Refused.WriteToFile(Song), rcAudioCopy);
   platform::SetFaultHook(nullptr);
   ASSERT_NE(HeldByReader, INVALID_HANDLE_VALUE);
   ::CloseHandle(HeldByReader);

@@ -2,15 +2,23 @@
 // padding, what is carried over, and the temporary names.
 #include "mp3/ID3v2Tag.h"
 #include "mp3/ResultCodes.h"
+#include "mp3/TempFiles.h"
+#include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
+#include "support/ChildProcess.h"
 #include "support/TagBytes.h"
 #include "support/TagTestFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -174,6 +182,40 @@ TEST_F(ID3v2TagWrite, InPlaceNeedsMoreThanThirtyBytesToSpare) {
   }
 }
 
+// A version-4 tag written with plain frame sizes: an edit in place keeps every frame whole (the
+// picture, the artist after it) and writes their sizes back syncsafe.
+TEST_F(ID3v2TagWrite, Version4PlainFrameSizesAreWrittenBackSyncsafe) {
+  const auto Plain = [](const std::string& ID, const Bytes& Body) {
+    const auto N = static_cast<uint32_t>(Body.size());
+    return Text(ID) + Bytes{uint8_t(N >> 24), uint8_t(N >> 16), uint8_t(N >> 8), uint8_t(N), 0, 0} +
+           Body;
+  };
+  Bytes Picture = Bytes{0} + Text("image/png") + Bytes{0, 3, 0};
+  for (std::size_t I = Picture.size(); I < 1000; ++I)
+    Picture.push_back(static_cast<uint8_t>(0x80 + I % 101));
+  const Bytes Artist = Bytes{0} + Text("Artist");
+  WriteAll(Song(), MakeTag(4, 0,
+                           Plain("TIT2", Bytes{0} + Text("An old title")) + Plain("APIC", Picture) +
+                               Plain("TPE1", Artist),
+                           200) +
+                       Tune);
+  TID3v2Tag Tag;
+  ASSERT_EQ(Tag.ReadFromFile(Wide(Song())), rcOk);
+  Tag.SetTitle(u"New");
+  ASSERT_EQ(Tag.WriteToFile(Wide(Song())), rcOk);
+  const Bytes Body =
+      TextFrame(4, "TIT2", "New") + Frame(4, "APIC", Picture) + Frame(4, "TPE1", Artist);
+  const Bytes Old = MakeTag(4, 0,
+                            Plain("TIT2", Bytes{0} + Text("An old title")) +
+                                Plain("APIC", Picture) + Plain("TPE1", Artist),
+                            200);
+  EXPECT_EQ(ReadAll(Song()), MakeTag(4, 0, Body, Old.size() - 10 - Body.size()) + Tune);
+  TID3v2Tag Again;
+  ASSERT_EQ(Again.ReadFromFile(Wide(Song())), rcOk);
+  EXPECT_EQ(Again.GetArtist(), u"Artist");
+  EXPECT_EQ(Again.Frames.size(), 3u);
+}
+
 // A file without a tag gets cluster padding: its new length, plus 128 when it has no ID3v1 tag
 // at the end, is a whole number of clusters, and at least one byte of padding is written.
 TEST_F(ID3v2TagWrite, NewTagGetsClusterPadding) {
@@ -241,14 +283,16 @@ TEST_F(ID3v2TagWrite, TagOfAnUnsupportedVersionIsCarriedOver) {
                 Old);
 }
 
-// A header that claims more than the file holds: nothing can be carried over, the write ends
-// with 8 and the file is untouched, whether the object would have written in place or not.
+// A header that claims more than the file holds: its frames are read, but nothing can be
+// carried over, so the write ends with 8 and the file is untouched, whether the object would
+// have written in place or not.
 TEST_F(ID3v2TagWrite, OversizedHeaderLeavesTheFileUnchanged) {
   const Bytes Old = Bytes{'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F} +
                     TextFrame(3, "TIT2", "Old") + Audio(100);
   WriteAll(Song(), Old);
   TID3v2Tag Read;
-  EXPECT_EQ(Read.ReadFromFile(Wide(Song())), rcStreamRead);
+  EXPECT_EQ(Read.ReadFromFile(Wide(Song())), rcOk);
+  EXPECT_EQ(Read.GetTitle(), u"Old");
   EXPECT_TRUE(Read.UsePadding);
   Read.SetTitle(u"New");
   EXPECT_EQ(Read.WriteToFile(Wide(Song())), rcAudioCopy);
@@ -335,6 +379,137 @@ TEST_F(ID3v2TagWrite, TemporaryNamesSkipTakenOnes) {
   for (int N = 10; N <= 0xFF; ++N)
     WriteAll(Name(N), Bytes{});
   EXPECT_EQ(GetTempTagFileName(), Wide(Temp + Separator + "TagTemp.t100"));
+}
+
+// A temporary folder whose names cannot be checked (a link loop on its way, a name component
+// longer than the system allows, a folder the user may not search) ends the search for a free
+// name at once: no name, and a write ends with 2, the song untouched. Counting on past such a
+// name would never end. Root searches every folder, so the checks run in a child that gives up
+// root first; an alarm turns a hang into a failure.
+TEST_F(ID3v2TagWrite, UncheckableTemporaryFolderEndsTheSearch) {
+#ifndef _WIN32
+  const std::string Loop = Dir / "loop";
+  ASSERT_EQ(::symlink("loop", Loop.c_str()), 0);
+  const std::string Locked = Dir / "locked";
+  std::filesystem::create_directories(Locked + "/tmp");
+  ::chmod(Locked.c_str(), 0);
+  ::chmod(Dir.Path().c_str(), 0755);
+  const Bytes Original = MakeTag(3, 0, TextFrame(3, "TIT2", "Old")) + Tune;
+  WriteAll(Song(), Original);
+  ::chmod(Song().c_str(), 0666);
+  const std::string Folders[] = {Loop + "/tmp", Dir / std::string(300, 'n') + "/tmp",
+                                 Locked + "/tmp"};
+  const std::string Result = testchild::Run([&]() -> std::string {
+    ::alarm(60);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+      return "cannot give up root";
+    for (const auto& Folder : Folders) {
+      ::setenv("TMPDIR", Folder.c_str(), 1);
+      if (!GetTempTagFileName().empty())
+        return "a name in " + Folder;
+      for (const bool Named : {false, true}) {
+        platform::SetFaultHook(
+            Named ? +[](platform::TFaultPoint P) { return P == platform::TFaultPoint::fpUnnamed; }
+                  : nullptr);
+        TID3v2Tag Tag;
+        Tag.ReadFromFile(Wide(Song()));
+        Tag.SetTitle(u"A new and much longer title");
+        if (Tag.WriteToFile(Wide(Song())) != rcTempCreate)
+          return "the write did not end with 2 in " + Folder;
+      }
+      if (ReadAll(Song()) != Original)
+        return "the song changed";
+    }
+    return "";
+  });
+  ::chmod(Locked.c_str(), 0755);
+  EXPECT_EQ(Result, "");
+  EXPECT_EQ(ReadAll(Song()), Original);
+#else
+  GTEST_SKIP() << "the folders are made with a link loop and permission bits, and the hang is "
+                  "caught in a forked child";
+#endif
+}
+
+// Another writer takes the free name between the search and the creation and lets it go again
+// at once: the search goes on to another name, it never fails.
+TEST_F(ID3v2TagWrite, NameTakenAndFreedByAnotherWriterIsSkipped) {
+  const std::string Contested = Temp + Separator + "TagTemp.t00";
+  std::atomic<bool> Stop{false};
+  std::thread Other([&] {
+    while (!Stop.load()) {
+#ifndef _WIN32
+      const int F = ::open(Contested.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+      if (F >= 0)
+        ::close(F);
+      ::unlink(Contested.c_str());
+#else
+      std::ofstream(Contested).put('x');
+      std::error_code Ignored;
+      std::filesystem::remove(Contested, Ignored);
+#endif
+    }
+  });
+  int Failures = 0;
+  for (int I = 0; I < 5000; ++I) {
+    std::u16string Name;
+    try {
+      auto File = CreateTempTagFile(Name);
+      File.reset();
+      platform::DeleteFile(Name);
+    } catch (const EFCreateError&) {
+      ++Failures;
+    }
+  }
+  Stop.store(true);
+  Other.join();
+  EXPECT_EQ(Failures, 0);
+}
+
+// A rewrite replaces the song with a new file: the song's owner and group go over to it where the
+// system lets the writer give them (root), and a writer that may not give them still writes.
+TEST_F(ID3v2TagWrite, RewriteKeepsOwnerAndGroupWhereTheSystemLets) {
+#ifndef _WIN32
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root may give a file to another owner";
+  for (const bool Named : {false, true}) {
+    SCOPED_TRACE(Named ? "named new file" : "unnamed new file");
+    WriteAll(Song(), MakeTag(3, 0, TextFrame(3, "TIT2", "Old")) + Tune);
+    ASSERT_EQ(::chown(Song().c_str(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(Song().c_str(), 0664), 0);
+    platform::SetFaultHook(
+        Named ? +[](platform::TFaultPoint P) { return P == platform::TFaultPoint::fpUnnamed; }
+              : nullptr);
+    TID3v2Tag Tag;
+    ASSERT_EQ(Tag.ReadFromFile(Wide(Song())), rcOk);
+    Tag.SetTitle(u"New and longer");
+    ASSERT_EQ(Tag.WriteToFile(Wide(Song())), rcOk);
+    platform::SetFaultHook(nullptr);
+    struct stat St {};
+    ASSERT_EQ(::stat(Song().c_str(), &St), 0);
+    EXPECT_EQ(St.st_uid, 4321u);
+    EXPECT_EQ(St.st_gid, 8765u);
+    EXPECT_EQ(St.st_mode & 07777, 0664u);
+    EXPECT_EQ(ReadAll(Song()), MakeTag(3, 0, TextFrame(3, "TIT2", "New and longer")) + Tune);
+
+    // Another user, who may write the song but not give it away: the write still succeeds.
+    ::chmod(Dir.Path().c_str(), 0777);
+    ::chmod(Song().c_str(), 0666);
+    ::chmod(Temp.c_str(), 0777);
+    const std::string Result = testchild::Run([&]() -> std::string {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        return "cannot give up root";
+      TID3v2Tag Other;
+      Other.ReadFromFile(Wide(Song()));
+      Other.SetTitle(u"Written by somebody else, longer");
+      return Other.WriteToFile(Wide(Song())) == rcOk ? "" : "the write failed";
+    });
+    EXPECT_EQ(Result, "");
+    EXPECT_EQ(SongFolderNames(), std::vector<std::string>{"song.mp3"});
+  }
+#else
+  GTEST_SKIP() << "Windows files have no owner and group bits; a rewrite keeps their attributes";
+#endif
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -29,6 +31,12 @@ TEST(MpegFixtureTest, LengthsOfEncodedFiles) {
       {"vbr_11025_mono.mp3", 3, 3, 11025, 3, true, 6},
       {"cbr16_8000_mono.mp3", 3, 3, 8000, 3, false, 7},
       {"mp2_160_48000_stereo.mp3", 1, 2, 48000, 0, false, 3},
+      // MPEG-2 layer II: 1152 samples a frame, and stereo at 48 kbit/s is legal there.
+      {"mp2_48_24000_stereo.mp3", 2, 2, 24000, 0, false, 3},
+      {"mp2_64_22050_stereo.mp3", 2, 2, 22050, 0, false, 4},
+      {"mp2_32_16000_mono.mp3", 2, 2, 16000, 3, false, 5},
+      {"vbr_low_8000_mono.mp3", 3, 3, 8000, 3, true, 30},
+      {"vbr_low_16000_mono.mp3", 2, 3, 16000, 3, true, 20},
   };
   for (const Case& C : Cases) {
     TMpegInfo Info;
@@ -41,6 +49,23 @@ TEST(MpegFixtureTest, LengthsOfEncodedFiles) {
     EXPECT_EQ(Info.Duration, C.Duration) << C.File;
     EXPECT_TRUE(Info.Valid) << C.File;
   }
+}
+
+// Every file of the test data against ffprobe's length (recorded by tools/make-test-data): the
+// whole seconds shown are within a second of it.
+TEST(MpegFixtureTest, LengthsAgreeWithFfprobe) {
+  std::ifstream List(std::string(TAMBORIL_TEST_DATA) + "/ffprobe-durations.txt");
+  ASSERT_TRUE(List) << "tests/data/ffprobe-durations.txt is missing";
+  std::string File;
+  double Seconds = 0;
+  int Files = 0;
+  while (List >> File >> Seconds) {
+    TMpegInfo Info;
+    ASSERT_EQ(Info.LoadFromFile(DataFile(File)), rcOk) << File;
+    EXPECT_LE(std::abs(Info.Duration - Seconds), 1.0) << File << ": ffprobe " << Seconds;
+    ++Files;
+  }
+  EXPECT_GE(Files, 13);
 }
 
 // The lame-tagged file: the scan walks through the ID3v2 tag to the first frame after it.

@@ -2,6 +2,7 @@
 #include "mp3/MpegStreamBuilder.h"
 #include "mp3/ResultCodes.h"
 #include "platform/MemoryStream.h"
+#include "support/ChildProcess.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +40,20 @@ TEST(MpegInfoTest, FrameLength) {
     int Samplerate, Bitrate, Expected;
   };
   const Case Cases[] = {
-      {1, 3, false, 44100, 128, 417}, {1, 3, true, 44100, 128, 418},
-      {2, 3, false, 22050, 64, 208},  {1, 1, false, 44100, 384, 416},
-      {1, 1, true, 44100, 384, 420},  {2, 2, false, 22050, 64, 208}, // 72000 for layer II too
-      {3, 3, false, 8000, 8, 72},     {1, 2, false, 32000, 384, 1728},
-      {1, 3, false, 0, 128, -2},      {2, 1, false, 0, 32, -2},
+      {1, 3, false, 44100, 128, 417},
+      {1, 3, true, 44100, 128, 418},
+      {2, 3, false, 22050, 64, 208},
+      {1, 1, false, 44100, 384, 416},
+      {1, 1, true, 44100, 384, 420},
+      {3, 3, false, 8000, 8, 72},
+      {1, 2, false, 32000, 384, 1728},
+      // Layer II frames hold 1152 samples at every sample rate: 144000, not 72000.
+      {2, 2, false, 22050, 64, 417},
+      {2, 2, true, 24000, 48, 289},
+      {3, 2, false, 8000, 8, 144},
+      {2, 1, false, 22050, 32, 68},
+      {1, 3, false, 0, 128, -2},
+      {2, 1, false, 0, 32, -2},
       {1, 3, true, 44100, 0, 1}, // free format: only the padding
   };
   for (const Case& C : Cases)
@@ -76,6 +86,15 @@ TEST(MpegInfoTest, HeaderValidation) {
       {"II 384k stereo", HeaderBytes({.Layer = 2, .BitrateIndex = 14}), true, 384, 44100, 1253},
       {"MPEG-2.5 III 8k 8000", HeaderBytes({.Version = 3, .BitrateIndex = 1, .SampleIndex = 2}),
        true, 8, 8000, 72},
+      // The bitrate/mode pairs are MPEG-1's; MPEG-2 layer II allows stereo at these rates.
+      {"MPEG-2 II 32k stereo", HeaderBytes({.Version = 2, .Layer = 2, .BitrateIndex = 4}), true, 32,
+       22050, 208},
+      {"MPEG-2 II 48k joint", HeaderBytes({.Version = 2, .Layer = 2, .BitrateIndex = 6, .Mode = 1}),
+       true, 48, 22050, 313},
+      {"MPEG-2.5 II 56k stereo", HeaderBytes({.Version = 3, .Layer = 2, .BitrateIndex = 7}), true,
+       56, 11025, 731},
+      {"MPEG-2 II 80k dual", HeaderBytes({.Version = 2, .Layer = 2, .BitrateIndex = 9, .Mode = 2}),
+       true, 80, 22050, 522},
       {"free format, no padding", HeaderBytes({.BitrateIndex = 0}), false, 0, 44100, 0},
       {"free format, padding", HeaderBytes({.BitrateIndex = 0, .Padding = true}), true, 0, 44100,
        1},
@@ -92,6 +111,76 @@ TEST(MpegInfoTest, HeaderValidation) {
     if (C.Valid) {
       EXPECT_EQ(H.FrameLength, C.FrameLength) << C.Name;
     }
+  }
+}
+
+// Every entry of the bitrate and sample rate tables, through the header that selects it, against
+// ISO/IEC 11172-3 (MPEG-1) and ISO/IEC 13818-3 (the lower sample rates; MPEG-2.5 repeats them).
+TEST(MpegInfoTest, EveryTableEntryIsTheStandards) {
+  const int Mpeg1[4][15] = {{},
+                            {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+                            {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+                            {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}};
+  const int Lower[4][15] = {{},
+                            {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+                            {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+                            {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}};
+  const int Rates[4][3] = {{}, {44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+  for (int Version = 1; Version <= 3; ++Version) {
+    for (int Layer = 1; Layer <= 3; ++Layer) {
+      for (int Index = 0; Index <= 14; ++Index) {
+        const int Expected = Version == 1 ? Mpeg1[Layer][Index] : Lower[Layer][Index];
+        EXPECT_EQ(MpegBitrates[Version][Layer][Index], Expected)
+            << "version " << Version << " layer " << Layer << " index " << Index;
+        for (int SampleIndex = 0; SampleIndex <= 2; ++SampleIndex) {
+          // Mono and stereo: each table entry is legal in one of them.
+          for (const int Mode : {0, 3}) {
+            const TMpegHeader H = TMpegInfo::GetFrameHeader(HeaderBytes({.Version = Version,
+                                                                         .Layer = Layer,
+                                                                         .BitrateIndex = Index,
+                                                                         .SampleIndex = SampleIndex,
+                                                                         .Padding = Index == 0,
+                                                                         .Mode = Mode}),
+                                                            0);
+            EXPECT_EQ(H.Bitrate, Expected) << Version << "/" << Layer << "/" << Index;
+            EXPECT_EQ(H.Samplerate, Rates[Version][SampleIndex]) << Version << "/" << SampleIndex;
+          }
+        }
+      }
+      EXPECT_EQ(MpegBitrates[Version][Layer][15], 0);
+    }
+    EXPECT_EQ(MpegSamplerates[Version][3], 0);
+    for (int SampleIndex = 0; SampleIndex <= 2; ++SampleIndex)
+      EXPECT_EQ(MpegSamplerates[Version][SampleIndex], Rates[Version][SampleIndex]);
+  }
+}
+
+// Streams of MPEG-2 and MPEG-2.5 layer II frames are found (their second header stands 1152
+// samples on), stereo at the low bitrates included.
+TEST(MpegInfoTest, LowSampleRateLayerTwoStreams) {
+  struct Case {
+    const char* Name;
+    TFrameKind Kind;
+    int Duration;
+  };
+  const Case Cases[] = {
+      // 417 bytes, 1152 samples at 22050 Hz: 400 frames last 20.9 s.
+      {"MPEG-2 II 64k stereo", {.Version = 2, .Layer = 2, .BitrateIndex = 8}, 20},
+      {"MPEG-2 II 48k stereo 24000",
+       {.Version = 2, .Layer = 2, .BitrateIndex = 6, .SampleIndex = 1},
+       19},
+      {"MPEG-2.5 II 32k stereo 8000",
+       {.Version = 3, .Layer = 2, .BitrateIndex = 4, .SampleIndex = 2},
+       57},
+  };
+  for (const Case& C : Cases) {
+    TBytes File = {'I', 'D', '3'};
+    Append(File, Repeat(C.Kind, 400));
+    TMpegInfo Info;
+    ASSERT_EQ(Scan(Info, File), rcOk) << C.Name;
+    EXPECT_EQ(Info.Layer, 2) << C.Name;
+    EXPECT_EQ(Info.FirstHeaderPosition, 3) << C.Name;
+    EXPECT_EQ(Info.Duration, C.Duration) << C.Name;
   }
 }
 
@@ -275,7 +364,7 @@ TEST(MpegInfoTest, WorkedExamples) {
   Vbr.resize(417 + 4000000);
   ASSERT_EQ(Scan(Info, Vbr), rcOk);
   EXPECT_EQ(Info.Bitrate, 122);
-  EXPECT_EQ(Info.Duration, 262);
+  EXPECT_EQ(Info.Duration, 261); // 10,000 frames of 1152 samples at 44100 Hz: 261.2 s
   EXPECT_EQ(Info.Frames, 10000);
   EXPECT_TRUE(Info.Vbr);
 }
@@ -301,7 +390,15 @@ TEST(MpegInfoTest, XingAverageBitrate) {
        72000,
        16,
        36},
-      {"MPEG-2 II", {.Version = 2, .Layer = 2, .BitrateIndex = 8}, 21, 1000, 208000, 31, 53},
+      {"MPEG-2 II", {.Version = 2, .Layer = 2, .BitrateIndex = 8}, 21, 1000, 417000, 63, 52},
+      // A low average (9.8 kbit/s, kept as 9) must not stretch the length: 1000 x 576 / 8000.
+      {"low bitrate",
+       {.Version = 3, .BitrateIndex = 1, .SampleIndex = 2, .Mode = 3},
+       13,
+       1000,
+       88000,
+       9,
+       72},
       {"layer I", LayerOne384, 36, 1000, 416000, 382, 8},
       {"MPEG-1 II", {.Layer = 2, .BitrateIndex = 10}, 36, 100, 62693, 191, 2},
   };
@@ -473,16 +570,23 @@ TEST_F(MpegInfoFileTest, UnreadableFileGivesReadFailed) {
       ::CreateFileW(reinterpret_cast<const wchar_t*>(Name("locked.mp3").c_str()), GENERIC_READ, 0,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(Held, INVALID_HANDLE_VALUE);
-#else
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root reads every file";
-  std::filesystem::permissions(Dir / "locked.mp3", std::filesystem::perms::none);
-#endif
   TMpegInfo Info;
   EXPECT_EQ(Info.LoadFromFile(Name("locked.mp3")), rcReadFailed);
   EXPECT_EQ(Info.FileSize, 0);
-#ifdef _WIN32
   ::CloseHandle(Held);
+#else
+  // Root reads every file: the read runs in a child that gives up root first.
+  std::filesystem::permissions(Dir / "locked.mp3", std::filesystem::perms::none);
+  const std::string Result = testchild::Run([&]() -> std::string {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+      return "cannot give up root";
+    TMpegInfo Info;
+    const uint8_t Code = Info.LoadFromFile(Name("locked.mp3"));
+    if (Code != rcReadFailed)
+      return "code " + std::to_string(Code);
+    return Info.FileSize == 0 ? "" : "the size changed";
+  });
+  EXPECT_EQ(Result, "");
 #endif
 }
 

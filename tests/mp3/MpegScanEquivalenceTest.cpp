@@ -89,7 +89,7 @@ uint8_t PlainScan(TMpegInfo& I, const TBytes& File, int64_t Start) {
       I.Vbr = true;
       if (I.Bitrate == 0)
         continue;
-      I.Duration = static_cast<int32_t>(TWide{Bytes} * 8 / (TWide{I.Bitrate} * 1000));
+      I.Duration = static_cast<int32_t>(TWide{X.Frames} * Factor * 8 / I.Samplerate);
       I.Frames = X.Frames;
     } else {
       const int64_t Bytes = Size - P;

@@ -232,8 +232,8 @@ TEST_F(EditingTest, MissingSongsAreReported) {
 }
 
 TEST_F(EditingTest, ATagThatCannotBeReadIsNeverWrittenBack) {
-  // A version 2.3 tag with a title frame whose header announces more bytes than the file holds,
-  // and a tag of an unknown major version.
+  // A version 2.3 tag whose album frame announces more bytes than the tag holds, and a tag of an
+  // unknown major version.
   const auto Frame = [](const std::string& Id, const std::string& Body, uint32_t Size) {
     std::string F = Id;
     for (int Shift = 24; Shift >= 0; Shift -= 8)
@@ -242,6 +242,9 @@ TEST_F(EditingTest, ATagThatCannotBeReadIsNeverWrittenBack) {
   };
   const std::string Body = Frame("TIT2", std::string("\0Kept Title", 11), 11) +
                            Frame("TALB", std::string("\0Lost", 5), 5) + std::string(64, '\0');
+  const std::string Overrunning = Frame("TIT2", std::string("\0Kept Title", 11), 11) +
+                                  Frame("TALB", std::string("\0Lost", 5), 5000) +
+                                  std::string(64, '\0');
   const auto Header = [&](char Major, uint32_t Size) {
     std::string H = std::string("ID3") + Major + '\0' + '\0';
     for (int Shift = 21; Shift >= 0; Shift -= 7)
@@ -254,7 +257,8 @@ TEST_F(EditingTest, ATagThatCannotBeReadIsNeverWrittenBack) {
     const char* Name;
     std::string Content;
   } Cases[] = {
-      {"3 oversized tag.mp3", Header(3, 0x0FFFFFFF) + Body + Audio},
+      {"3 overrunning frame.mp3",
+       Header(3, static_cast<uint32_t>(Overrunning.size())) + Overrunning + Audio},
       {"4 version five.mp3", Header(5, static_cast<uint32_t>(Body.size())) + Body + Audio}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -265,7 +269,7 @@ TEST_F(EditingTest, ATagThatCannotBeReadIsNeverWrittenBack) {
     ASSERT_NE(Code, rcNoTag);
   }
   FormMain->EDTSourceFolderChange();
-  ASSERT_EQ(FormMain->Cell(1, 3), "3 oversized tag.mp3");
+  ASSERT_EQ(FormMain->Cell(1, 3), "3 overrunning frame.mp3");
   for (int Row : {3, 4}) {
     Dialogs.Asked.clear();
     const fs::path File = Music / FormMain->Cell(1, Row);
