@@ -289,10 +289,10 @@ void TFormMain::FillSongTable(const std::vector<std::string>& Songs) {
         const std::string Values[7] = {std::to_string(Row),
                                        NamePart(Songs[Index]),
                                        LengthText(Song.Duration, DecimalSeparator),
-                                       Song.Album,
-                                       Song.Title,
-                                       Song.Artist,
-                                       Song.Year};
+                                       platform::WideToSystem(Song.Album),
+                                       platform::WideToSystem(Song.Title),
+                                       platform::WideToSystem(Song.Artist),
+                                       platform::WideToSystem(Song.Year)};
         for (int Column = 0; Column < 7; ++Column)
           StrGridSongs->setItem(Row - 1, Column, new QTableWidgetItem(Q(Values[Column])));
         StrGridSongs->item(Row - 1, 1)->setData(RealNameRole, QByteArray::fromStdString(Values[1]));

@@ -52,7 +52,7 @@ std::size_t WritePlaylistLines(TTextFile& File, const std::vector<std::string>& 
     Line = "#EXTINF:";
     Line += std::to_string(Song.Duration);
     Line += ',';
-    Line += platform::WideToSystem(OneLineTitle(platform::SystemToWide(Song.Title)));
+    Line += platform::WideToSystem(OneLineTitle(Song.Title));
     File.WriteLine(Line);
     File.WriteLine(PathLine(Path));
   });

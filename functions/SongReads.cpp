@@ -48,10 +48,10 @@ void TakeTexts(const TID3v2Tag& Tag, TSongFacts& Facts, TReports& Reports) {
       SetThreadErrorReporter([&Reports](const std::string& Caption, const std::string& Text) {
         Reports.emplace_back(Caption, Text);
       });
-  Facts.Album = platform::WideToSystem(Tag.GetAlbum());
-  Facts.Title = platform::WideToSystem(Tag.GetTitle());
-  Facts.Artist = platform::WideToSystem(Tag.GetArtist());
-  Facts.Year = platform::WideToSystem(Tag.GetYear());
+  Facts.Album = Tag.GetAlbum();
+  Facts.Title = Tag.GetTitle();
+  Facts.Artist = Tag.GetArtist();
+  Facts.Year = Tag.GetYear();
   SetThreadErrorReporter(std::move(Previous));
 }
 

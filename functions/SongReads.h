@@ -13,13 +13,14 @@
 class TMpegInfo;
 class TID3v2Tag;
 
-// What the song table and the playlist show of one song, in the system's 8-bit text.
+// What the song table and the playlist show of one song: its length and its tag's texts as the
+// library gives them, each reader converting them for its own use.
 struct TSongFacts {
   int32_t Duration = 0;
-  std::string Album;
-  std::string Title;
-  std::string Artist;
-  std::string Year;
+  std::u16string Album;
+  std::u16string Title;
+  std::u16string Artist;
+  std::u16string Year;
 };
 
 class TSongReads {

@@ -35,8 +35,19 @@ using namespace tagbytes;
 namespace {
 
 std::string Describe(const TSongFacts& F) {
-  return std::to_string(F.Duration) + "|" + F.Album + "|" + F.Title + "|" + F.Artist + "|" + F.Year;
+  using platform::WideToSystem;
+  return std::to_string(F.Duration) + "|" + WideToSystem(F.Album) + "|" + WideToSystem(F.Title) +
+         "|" + WideToSystem(F.Artist) + "|" + WideToSystem(F.Year);
 }
+
+// The texts of a test song's tag, in Windows-1252 bytes.
+struct TTexts {
+  int32_t Duration = 0;
+  std::string Album;
+  std::string Title;
+  std::string Artist;
+  std::string Year;
+};
 
 // Everything a later reader of the two objects could see.
 std::string Describe(const TMpegInfo& I) {
@@ -64,10 +75,8 @@ std::vector<TSongFacts> ReadInOrder(const std::vector<std::string>& Songs, TMpeg
     const std::u16string Wide = platform::SystemToWide(Song);
     Info.LoadFromFile(Wide);
     Tag.ReadFromFile(Wide);
-    Facts.push_back({Info.Duration, platform::WideToSystem(Tag.GetAlbum()),
-                     platform::WideToSystem(Tag.GetTitle()),
-                     platform::WideToSystem(Tag.GetArtist()),
-                     platform::WideToSystem(Tag.GetYear())});
+    Facts.push_back(
+        {Info.Duration, Tag.GetAlbum(), Tag.GetTitle(), Tag.GetArtist(), Tag.GetYear()});
   }
   return Facts;
 }
@@ -75,8 +84,8 @@ std::vector<TSongFacts> ReadInOrder(const std::vector<std::string>& Songs, TMpeg
 std::string Playlist(const std::vector<TSongFacts>& Facts, const std::vector<std::string>& Paths) {
   std::string Out = "#EXTM3U\r\n";
   for (std::size_t i = 0; i < Facts.size(); ++i)
-    Out += "#EXTINF:" + std::to_string(Facts[i].Duration) + "," + Facts[i].Title + "\r\n" +
-           Paths[i] + "\r\n";
+    Out += "#EXTINF:" + std::to_string(Facts[i].Duration) + "," +
+           platform::WideToSystem(Facts[i].Title) + "\r\n" + Paths[i] + "\r\n";
   return Out;
 }
 
@@ -85,7 +94,7 @@ protected:
   std::string Path(const std::string& Name) const { return (Folder.Path() / Name).string(); }
 
   // A fixture's audio behind a version 3 tag of the non-empty texts (Windows-1252 bytes).
-  std::string Tagged(const std::string& Name, const char* Fixture, const TSongFacts& Texts) {
+  std::string Tagged(const std::string& Name, const char* Fixture, const TTexts& Texts) {
     Bytes Frames;
     const std::pair<const char*, const std::string*> Fields[] = {{"TALB", &Texts.Album},
                                                                  {"TIT2", &Texts.Title},
