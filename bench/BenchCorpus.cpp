@@ -261,4 +261,29 @@ void MakeBigSong(const std::string& Path, int64_t TotalBytes) {
     throw std::runtime_error("cannot write " + Path);
 }
 
+std::vector<std::string> CorpusIn(const std::string& Folder, int Count, std::size_t AudioBytes) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> Paths;
+  if (fs::is_directory(Folder))
+    for (const auto& Entry : fs::directory_iterator(Folder))
+      Paths.push_back(Entry.path().string());
+  if (static_cast<int>(Paths.size()) != Count) {
+    std::printf("making %d songs in %s ...\n", Count, Folder.c_str());
+    std::fflush(stdout);
+    fs::remove_all(Folder);
+    Paths = MakeCorpus(Folder, Count, AudioBytes);
+  }
+  std::sort(Paths.begin(), Paths.end());
+  return Paths;
+}
+
+void WarmCache(const std::vector<std::string>& Paths) {
+  std::vector<char> Buffer(1 << 20);
+  for (const std::string& P : Paths) {
+    std::ifstream In(P, std::ios::binary);
+    while (In.read(Buffer.data(), static_cast<std::streamsize>(Buffer.size())))
+      ;
+  }
+}
+
 } // namespace bench

@@ -21,4 +21,12 @@ std::vector<std::string> MakeCorpus(const std::string& Folder, int Count,
 // making it needs little memory.
 void MakeBigSong(const std::string& Path, int64_t TotalBytes);
 
+// The Count songs of Folder in name order, made first when the folder does not hold exactly
+// Count files (so a corpus is made once and reused by later runs).
+std::vector<std::string> CorpusIn(const std::string& Folder, int Count,
+                                  std::size_t AudioBytes = 100 * 1024);
+
+// Reads every file once, so that the measures after it find the files in the page cache.
+void WarmCache(const std::vector<std::string>& Paths);
+
 } // namespace bench

@@ -51,30 +51,6 @@ struct TOptions {
   std::string MemoryChild; // "parallel" or "serial": this process is one memory measure
 };
 
-std::vector<std::string> Corpus(const fs::path& Dir, int Files, std::size_t AudioBytes) {
-  std::vector<std::string> Paths;
-  if (fs::is_directory(Dir))
-    for (const auto& Entry : fs::directory_iterator(Dir))
-      Paths.push_back(Entry.path().string());
-  if (static_cast<int>(Paths.size()) != Files) {
-    std::printf("making %d songs in %s ...\n", Files, Dir.string().c_str());
-    std::fflush(stdout);
-    fs::remove_all(Dir);
-    Paths = bench::MakeCorpus(Dir.string(), Files, AudioBytes);
-  }
-  std::sort(Paths.begin(), Paths.end());
-  return Paths;
-}
-
-void WarmCache(const std::vector<std::string>& Paths) {
-  std::vector<char> Buffer(1 << 20);
-  for (const std::string& P : Paths) {
-    std::ifstream In(P, std::ios::binary);
-    while (In.read(Buffer.data(), static_cast<std::streamsize>(Buffer.size())))
-      ;
-  }
-}
-
 bool DropCaches() {
   ::sync();
   std::ofstream Out("/proc/sys/vm/drop_caches");
@@ -175,8 +151,9 @@ double SerialFillTime(TFormMain& Window, const std::vector<std::string>& Paths, 
 
 // The pool's reads alone, without a table, by pool size.
 void PoolBench(const TOptions& O) {
-  const std::vector<std::string> Paths = Corpus(fs::path(O.Folder) / "table", O.Warm, 100 * 1024);
-  WarmCache(Paths);
+  const std::vector<std::string> Paths =
+      bench::CorpusIn((fs::path(O.Folder) / "table").string(), O.Warm, 100 * 1024);
+  bench::WarmCache(Paths);
   std::printf("warm cache, %zu songs, reads alone by pool size (median of %d):\n", Paths.size(),
               O.Rounds);
   for (const unsigned Threads : {1u, 2u, 4u, 8u, 16u}) {
@@ -224,8 +201,9 @@ double CoresAvailable() {
 
 void WarmBench(TFormMain& Window, const TOptions& O) {
   std::printf("cores available to this process now: %.2f\n", CoresAvailable());
-  const std::vector<std::string> Paths = Corpus(fs::path(O.Folder) / "table", O.Warm, 100 * 1024);
-  WarmCache(Paths);
+  const std::vector<std::string> Paths =
+      bench::CorpusIn((fs::path(O.Folder) / "table").string(), O.Warm, 100 * 1024);
+  bench::WarmCache(Paths);
   std::vector<double> Reads, Fills, Serial, ToReads, ToSerial, Work;
   for (int Round = 0; Round < O.Rounds; ++Round) {
     Reads.push_back(SerialReads(Paths));
@@ -256,7 +234,8 @@ void WarmBench(TFormMain& Window, const TOptions& O) {
 }
 
 void ColdBench(TFormMain& Window, const TOptions& O) {
-  const std::vector<std::string> Paths = Corpus(fs::path(O.Folder) / "cold", O.Cold, 8 * 1024);
+  const std::vector<std::string> Paths =
+      bench::CorpusIn((fs::path(O.Folder) / "cold").string(), O.Cold, 8 * 1024);
   if (!DropCaches()) {
     std::printf("cold cache, %zu songs: SKIPPED, cannot write /proc/sys/vm/drop_caches (needs "
                 "root on a machine that lets it drop the page cache)\n",
@@ -303,7 +282,8 @@ void ColdBench(TFormMain& Window, const TOptions& O) {
 
 // One fill in this fresh process; prints "baseline-KiB peak-KiB".
 int MemoryChild(TFormMain& Window, const TOptions& O) {
-  const std::vector<std::string> Paths = Corpus(fs::path(O.Folder) / "big", O.Memory, 8 * 1024);
+  const std::vector<std::string> Paths =
+      bench::CorpusIn((fs::path(O.Folder) / "big").string(), O.Memory, 8 * 1024);
   QApplication::processEvents();
   const long Before = StatusKiB("VmHWM:");
   if (O.MemoryChild == "serial")
@@ -317,7 +297,8 @@ int MemoryChild(TFormMain& Window, const TOptions& O) {
 
 void MemoryBench(const TOptions& O, const char* Self) {
   // Made here, so that the children only read it.
-  const std::vector<std::string> Paths = Corpus(fs::path(O.Folder) / "big", O.Memory, 8 * 1024);
+  const std::vector<std::string> Paths =
+      bench::CorpusIn((fs::path(O.Folder) / "big").string(), O.Memory, 8 * 1024);
   const auto Run = [&](const char* Kind, long& Before, long& Peak) {
     const std::string Command = std::string("\"") + Self + "\" --folder \"" + O.Folder +
                                 "\" --memory " + std::to_string(O.Memory) + " --memory-child " +

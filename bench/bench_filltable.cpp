@@ -29,31 +29,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::vector<std::string> Corpus(const fs::path& Dir, int Files) {
-  std::vector<std::string> Paths;
-  if (fs::is_directory(Dir))
-    for (const auto& Entry : fs::directory_iterator(Dir))
-      Paths.push_back(Entry.path().string());
-  if (static_cast<int>(Paths.size()) != Files) {
-    fs::remove_all(Dir);
-    Paths = bench::MakeCorpus(Dir.string(), Files);
-  }
-  std::sort(Paths.begin(), Paths.end());
-  return Paths;
-}
-
-void WarmCache(const std::vector<std::string>& Paths) {
-  std::vector<char> Buffer(1 << 20);
-  for (const std::string& P : Paths) {
-    std::ifstream In(P, std::ios::binary);
-    while (In.read(Buffer.data(), static_cast<std::streamsize>(Buffer.size())))
-      ;
-  }
-}
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char** argv) {
   std::string Folder = "bench-corpus";
@@ -73,8 +49,8 @@ int main(int argc, char** argv) {
   QApplication App(argc, argv);
 
   const fs::path Dir = fs::path(Folder) / "table";
-  const std::vector<std::string> Paths = Corpus(Dir, Files);
-  WarmCache(Paths);
+  const std::vector<std::string> Paths = bench::CorpusIn(Dir.string(), Files);
+  bench::WarmCache(Paths);
   std::printf("corpus: %zu songs in %s\n", Paths.size(), Dir.string().c_str());
 
   // The program's globals, with settings from a folder of their own (no settings.ini there).

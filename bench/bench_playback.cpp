@@ -93,30 +93,8 @@ public:
   int Count = 0;
 };
 
-std::vector<std::string> Corpus(const fs::path& Dir, int Files) {
-  std::vector<std::string> Paths;
-  if (fs::is_directory(Dir))
-    for (const auto& Entry : fs::directory_iterator(Dir))
-      Paths.push_back(Entry.path().string());
-  if (static_cast<int>(Paths.size()) != Files) {
-    fs::remove_all(Dir);
-    Paths = bench::MakeCorpus(Dir.string(), Files);
-  }
-  std::sort(Paths.begin(), Paths.end());
-  return Paths;
-}
-
-void WarmCache(const std::vector<std::string>& Paths) {
-  std::vector<char> Buffer(1 << 20);
-  for (const std::string& P : Paths) {
-    std::ifstream In(P, std::ios::binary);
-    while (In.read(Buffer.data(), static_cast<std::streamsize>(Buffer.size())))
-      ;
-  }
-}
-
 void PlayBench(const std::string& Song, int Rounds) {
-  WarmCache({Song});
+  bench::WarmCache({Song});
   // One of each first, not counted: loads the media service's plugins.
   AdapterRound(Song);
   QtAloneRound(Song);
@@ -141,8 +119,8 @@ void PlayBench(const std::string& Song, int Rounds) {
 }
 
 void EditBench(const fs::path& Dir, int Files, int Rounds) {
-  const std::vector<std::string> Paths = Corpus(Dir, Files);
-  WarmCache(Paths);
+  const std::vector<std::string> Paths = bench::CorpusIn(Dir.string(), Files);
+  bench::WarmCache(Paths);
   TBenchDialogs Answers;
   SetDialogs(&Answers);
   {
