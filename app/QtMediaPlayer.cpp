@@ -78,10 +78,8 @@ int FramesLength(const std::string& FileName) {
       Info.Samplerate <= 0)
     return 0;
   if (Info.Frames > 0) {
-    const int64_t SamplesPerFrame = Info.Layer == 1                          ? 384
-                                    : (Info.Layer == 3 && Info.Version != 1) ? 576
-                                                                             : 1152;
-    return static_cast<int>(Info.Frames * SamplesPerFrame * 1000 / Info.Samplerate);
+    return static_cast<int>(Info.Frames * TMpegInfo::SamplesPerFrame(Info.Version, Info.Layer) *
+                            1000 / Info.Samplerate);
   }
   if (Info.Bitrate == 0)
     return 0;

@@ -103,16 +103,9 @@ private:
   int64_t Length = 0;
 };
 
-// Samples per frame: 384 for layer I, 576 for MPEG-2/2.5 layer III, 1152 for the others.
-int64_t SamplesPerFrame(int Version, int Layer) {
-  if (Layer == 1)
-    return 384;
-  return (Layer == 3 && Version != 1) ? 576 : 1152;
-}
-
 // Bytes of one frame per kbit/s per kHz: samples per frame / 8.
 int64_t BytesPerKbitFactor(const TMpegHeader& H) {
-  return SamplesPerFrame(H.Version, H.Layer) / 8;
+  return TMpegInfo::SamplesPerFrame(H.Version, H.Layer) / 8;
 }
 
 // floor(A * B / D) modulo 2^64 without overflow in the part that matters (A < 2^16, D < 2^49).
@@ -121,6 +114,12 @@ uint64_t MulDiv(uint64_t A, uint64_t B, uint64_t D) {
 }
 
 } // namespace
+
+int64_t TMpegInfo::SamplesPerFrame(int Version, int Layer) {
+  if (Layer == 1)
+    return 384;
+  return (Layer == 3 && Version != 1) ? 576 : 1152;
+}
 
 int TMpegInfo::GetFrameLength(uint8_t Version, uint8_t Layer, bool Padding, int Samplerate,
                               int Bitrate) {

@@ -68,6 +68,8 @@ public:
   static TMpegHeader GetFrameHeader(std::span<const uint8_t> Data, std::size_t Pos);
   static TXingHeader GetXingHeader(const TMpegHeader& Header, std::span<const uint8_t> Data,
                                    std::size_t Pos);
+  // Samples per frame: 384 for layer I, 576 for MPEG-2/2.5 layer III, 1152 for the others.
+  static int64_t SamplesPerFrame(int Version, int Layer);
   // Bytes per frame; -2 when Samplerate is 0.
   static int GetFrameLength(uint8_t Version, uint8_t Layer, bool Padding, int Samplerate,
                             int Bitrate);
