@@ -278,6 +278,9 @@ void TFormMain::FillSongTable(const std::vector<std::string>& Songs) {
     for (int Column = 0; Column < 7; ++Column)
       StrGridSongs->setItem(0, Column, new QTableWidgetItem);
   }
+  // The rows exist now; their cells are drawn with the one repaint at the end, so the model need
+  // not tell the view of each cell (a third of the table's cost).
+  const QSignalBlocker QuietCells(StrGridSongs->model());
   // Read on a pool of threads, the rows written here in the list's order.
   TReadingProgress Progress(PGCFolderEdit);
   TSongReads Reads;

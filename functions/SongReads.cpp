@@ -5,6 +5,7 @@
 #include "mp3/MpegInfo.h"
 #include "mp3/ResultCodes.h"
 #include "platform/Text.h"
+#include "platform/Threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -66,6 +67,7 @@ public:
     try {
       for (unsigned i = 0; i < Count; ++i)
         Workers.emplace_back([this] {
+          platform::YieldToOtherThreads();
           TReader Reader(*this);
           while (ReadNext(Reader))
             ;
