@@ -33,16 +33,6 @@ protected:
     qApp->removeEventFilter(&Watch);
     UiTest::TearDown();
   }
-  static std::vector<std::string> Rows() {
-    std::vector<std::string> Result;
-    for (int Row = 1; Row <= FormMain->StrGridSongs->rowCount(); ++Row) {
-      std::string Line;
-      for (int Column = 0; Column < 7; ++Column)
-        Line += (Column ? "|" : "") + FormMain->Cell(Column, Row);
-      Result.push_back(Line);
-    }
-    return Result;
-  }
 
   // Calls a function for every paint of the reading bar.
   struct TWatch : QObject {

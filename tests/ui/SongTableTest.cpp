@@ -30,17 +30,6 @@ namespace {
 
 class SongTableTest : public UiTest {
 protected:
-  // Every row of the table, cells joined by "|".
-  static std::vector<std::string> Rows() {
-    std::vector<std::string> Result;
-    for (int Row = 1; Row <= FormMain->StrGridSongs->rowCount(); ++Row) {
-      std::string Line;
-      for (int Column = 0; Column < 7; ++Column)
-        Line += (Column ? "|" : "") + FormMain->Cell(Column, Row);
-      Result.push_back(Line);
-    }
-    return Result;
-  }
   static void SetSource(const std::string& Text) {
     FormMain->EDTSourceFolder->setText(QString::fromStdString(Text));
   }

@@ -2,14 +2,17 @@
 
 #include "about/AboutForm.h"
 #include "app/MainForm.h"
+
 #include "functions/Functions.h"
 #include "mp3/ErrorReport.h"
 #include "platform/Text.h"
 #include "settings/SettingsData.h"
 #include "settings/SettingsForm.h"
+#include <QTableWidget>
 
 #include <QApplication>
 #include <QDir>
+#include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -114,4 +117,15 @@ void WhenModalShown(std::function<void(QWidget*)> Action) {
     }
   });
   Poll->start();
+}
+
+std::vector<std::string> UiTest::Rows() {
+  std::vector<std::string> Result;
+  for (int Row = 1; Row <= FormMain->StrGridSongs->rowCount(); ++Row) {
+    std::string Line;
+    for (int Column = 0; Column < 7; ++Column)
+      Line += (Column ? "|" : "") + FormMain->Cell(Column, Row);
+    Result.push_back(Line);
+  }
+  return Result;
 }

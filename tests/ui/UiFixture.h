@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -28,6 +29,8 @@ protected:
   void WriteSettings(const std::string& Content) const;
   std::string ReadSettings() const;
   std::filesystem::path MakeFolder(const std::string& Name) const;
+  // Every row of the main window's song table, cells joined by "|".
+  static std::vector<std::string> Rows();
   // Saves a PNG of the widget under the build's screenshot folder.
   static void SaveScreenshot(QWidget* Widget, const std::string& FileName);
 
