@@ -187,5 +187,11 @@ std::string TFormAbout::ThirdPartyText() {
   Text += Component("libjpeg " TAMBORIL_STRINGIFY(JPEG_LIB_VERSION), "the IJG License",
                     "https://www.ijg.org", "https://www.ijg.org/files/README");
 #endif
+#ifndef _WIN32
+  // Qt Multimedia plays the songs through GStreamer here.
+  Text += Component("GStreamer 1", "the GNU Lesser General Public License v2.1",
+                    "https://gstreamer.freedesktop.org",
+                    "https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html");
+#endif
   return Text;
 }

@@ -74,7 +74,7 @@ TEST_F(AboutFormTest, ShowsNameVersionAuthorsLogoAndAcknowledgement) {
   EXPECT_TRUE(Dialogs.Asked.empty());
 }
 
-TEST_F(AboutFormTest, AcknowledgementNamesQtAndLibjpegInFourLinesEach) {
+TEST_F(AboutFormTest, AcknowledgementNamesQtLibjpegAndGStreamerInFourLinesEach) {
   const std::string Text = TFormAbout::ThirdPartyText();
   EXPECT_EQ(Text.rfind("\r\n"), Text.size() - 2);
   std::vector<std::string> Lines;
@@ -83,9 +83,10 @@ TEST_F(AboutFormTest, AcknowledgementNamesQtAndLibjpegInFourLinesEach) {
     Lines.push_back(Text.substr(Start, End - Start));
     Start = End + 2;
   }
-  ASSERT_EQ(Lines.size(), 8u);
+  ASSERT_EQ(Lines.size(), 12u);
   EXPECT_EQ(Lines[0].rfind("Includes Qt 6.", 0), 0u) << Lines[0];
   EXPECT_EQ(Lines[4].rfind("Includes libjpeg", 0), 0u) << Lines[4];
+  EXPECT_EQ(Lines[8].rfind("Includes GStreamer", 0), 0u) << Lines[8];
   for (std::size_t i = 0; i < Lines.size(); i += 4) {
     EXPECT_EQ(Lines[i + 1].rfind("\tLicensed under ", 0), 0u);
     EXPECT_EQ(Lines[i + 2].rfind("\tOwners Site: https://", 0), 0u);
