@@ -11,6 +11,7 @@
 //   R rounds of each measure (3); the order of the two sides alternates between rounds
 #include "BenchCorpus.h"
 #include "BenchTiming.h"
+#include "SerialReads.h"
 
 #include "app/MainForm.h"
 #include "functions/Functions.h"
@@ -95,19 +96,8 @@ void SerialFill(TFormMain& Window, const std::vector<std::string>& Songs) {
 }
 
 double SerialReads(const std::vector<std::string>& Paths) {
-  TMpegInfo Info;
-  TID3v2Tag Tag;
   long long Check = 0;
-  const double Took = Seconds([&] {
-    for (const std::string& P : Paths) {
-      const std::u16string Name = platform::SystemToWide(P);
-      Info.LoadFromFile(Name);
-      Tag.ReadFromFile(Name);
-      Check +=
-          Info.Duration + static_cast<long long>(Tag.GetAlbum().size() + Tag.GetTitle().size() +
-                                                 Tag.GetArtist().size() + Tag.GetYear().size());
-    }
-  });
+  const double Took = Seconds([&] { Check = bench::ReadInOrder(Paths); });
   return Check >= 0 ? Took : -Took;
 }
 

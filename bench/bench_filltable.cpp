@@ -6,6 +6,7 @@
 //   N      songs in the corpus (5000); R rounds of each measure, the median counts (5)
 #include "BenchCorpus.h"
 #include "BenchTiming.h"
+#include "SerialReads.h"
 
 #include "app/MainForm.h"
 #include "functions/Functions.h"
@@ -66,18 +67,7 @@ int main(int argc, char** argv) {
     std::vector<double> Reads, Fills, Rescans;
     long long Check = 0;
     for (int Round = 0; Round < Rounds; ++Round) {
-      TMpegInfo Info;
-      TID3v2Tag Tag;
-      Reads.push_back(Seconds([&] {
-        for (const std::string& P : Paths) {
-          const std::u16string Name = platform::SystemToWide(P);
-          Info.LoadFromFile(Name);
-          Tag.ReadFromFile(Name);
-          Check +=
-              Info.Duration + static_cast<long long>(Tag.GetAlbum().size() + Tag.GetTitle().size() +
-                                                     Tag.GetArtist().size() + Tag.GetYear().size());
-        }
-      }));
+      Reads.push_back(Seconds([&] { Check += bench::ReadInOrder(Paths); }));
       // Empty the table first so every fill builds all rows, then paint what the user sees.
       Window.FillSongTable({});
       QApplication::processEvents();
