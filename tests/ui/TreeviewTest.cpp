@@ -57,7 +57,8 @@ protected:
                  Children(Many).size() == 302;
         },
         Bound))
-        << "the working folder is not shown: " << Current();
+        << "the working folder is not shown: " << Current() << " visible "
+        << Visible(Tree->currentIndex()) << ", " << Children(Many).size() << " folders beside it";
   }
 
   fs::path Many, Here;
@@ -140,8 +141,11 @@ TEST_F(TreeviewTest, TheTreeReadsFoldersOnlyWhenTheUserLooks) {
       [&] { return Children(Many).contains("new19") && !Children(Many).contains("a1000"); },
       Bound));
   EXPECT_EQ(Children(Many).size(), 302);
-  // Picking a folder reads it again.
-  Tree->setCurrentIndex(Model->index(QString::fromStdString(Here.string())));
+  // Picking a folder reads it again: a click, also on the folder that is already current (as
+  // the working folder is since the start, so making it current again would change nothing).
+  const QModelIndex Picked = Model->index(QString::fromStdString(Here.string()));
+  Tree->scrollTo(Picked);
+  QTest::mouseClick(Tree->viewport(), Qt::LeftButton, {}, Tree->visualRect(Picked).center());
   EXPECT_TRUE(QTest::qWaitFor([&] { return Children(Here).size() == 20; }, Bound));
 }
 
