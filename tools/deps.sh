@@ -31,7 +31,7 @@ RUN_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev qt6-bas
   qt6-qpa-plugins qt6-multimedia-dev libjpeg-dev gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good fonts-dejavu-core)
 # What making the Debian package and trying it in a throwaway root need (tools/test-package).
-PACKAGE_TEST_PACKAGES=(dpkg-dev file debootstrap desktop-file-utils appstream xvfb xdotool
+PACKAGE_TEST_PACKAGES=(dpkg-dev file debootstrap desktop-file-utils appstream lintian man-db binutils xvfb xdotool
   x11-utils imagemagick)
 # What rendering the icon needs (tools/make-icons).
 ICON_PACKAGES=(librsvg2-bin)

@@ -115,8 +115,10 @@ bool TFileStream::CopyOwnerAndPermissions(const std::u16string& From) {
   // Owner and group as far as the system lets us: anyone may keep a group they belong to, only
   // a privileged writer another user as owner. What cannot be given stays the writer's.
   if ((Song.st_uid != Mine.st_uid || Song.st_gid != Mine.st_gid) &&
-      ::fchown(Fd(Handle), Song.st_uid, Song.st_gid) != 0 && Song.st_gid != Mine.st_gid)
-    ::fchown(Fd(Handle), static_cast<uid_t>(-1), Song.st_gid);
+      ::fchown(Fd(Handle), Song.st_uid, Song.st_gid) != 0 && Song.st_gid != Mine.st_gid &&
+      ::fchown(Fd(Handle), static_cast<uid_t>(-1), Song.st_gid) != 0) {
+    // Neither could be given: the file stays the writer's, which is no failure.
+  }
   // After the owner: a change of owner clears the set-user and set-group bits.
   return ::fchmod(Fd(Handle), Song.st_mode & 07777) == 0;
 }

@@ -94,8 +94,10 @@ bool CopyPermissions(const std::u16string& From, const std::u16string& To) {
     return false;
   // Owner and group where the system lets us (see TFileStream::CopyOwnerAndPermissions).
   if ((St.st_uid != Mine.st_uid || St.st_gid != Mine.st_gid) &&
-      ::chown(Target.c_str(), St.st_uid, St.st_gid) != 0 && St.st_gid != Mine.st_gid)
-    ::chown(Target.c_str(), static_cast<uid_t>(-1), St.st_gid);
+      ::chown(Target.c_str(), St.st_uid, St.st_gid) != 0 && St.st_gid != Mine.st_gid &&
+      ::chown(Target.c_str(), static_cast<uid_t>(-1), St.st_gid) != 0) {
+    // Neither could be given: the file stays the writer's, which is no failure.
+  }
   return ::chmod(Target.c_str(), St.st_mode & 07777) == 0;
 }
 

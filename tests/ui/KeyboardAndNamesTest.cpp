@@ -262,9 +262,7 @@ protected:
   // What hovering shows: the text of the tool tip a help event brings up, or "" for none.
   static std::string Hover() {
     QToolTip::hideText();
-    for (int Waited = 0; QToolTip::isVisible() && Waited < 2000; Waited += 10)
-      QTest::qWait(10);
-    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000));
     QWidget* Bar = FormMain->ProgBarSongLength;
     const QPoint At = Bar->rect().center();
     QHelpEvent Help(QEvent::ToolTip, At, Bar->mapToGlobal(At));
@@ -299,9 +297,7 @@ TEST_F(PositionHoverTest, AShowingTipFollowsThePositionAndGoesWithTheSong) {
   EXPECT_EQ(QToolTip::text().toStdString(), "0:07 / 3:45");
   // Stopped: the tip does not keep an old position.
   FormMain->SpBTNStopClick();
-  for (int Waited = 0; QToolTip::isVisible() && Waited < 2000; Waited += 10)
-    QTest::qWait(10);
-  EXPECT_FALSE(QToolTip::isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000));
 }
 
 } // namespace

@@ -122,7 +122,7 @@ TEST_F(MainFormTest, HelpShowsItsMessageFromMenuAndF1) {
   CreateWindows();
   FormMain->Help2->trigger();
   FormMain->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(FormMain));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FormMain, 30000));
   QTest::keyClick(FormMain->EDTSourceFolder, Qt::Key_F1);
   ASSERT_EQ(Dialogs.Asked.size(), 2u);
   for (const TAsked& A : Dialogs.Asked) {

@@ -18,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -29,6 +31,10 @@ namespace {
 std::string Fixture(const std::string& Name) {
   return (fs::path(TAMBORIL_SOURCE_DIR) / "tests/data" / Name).string();
 }
+
+// How long the media service may take for what it does on its own time (starting a pipeline,
+// a seek, a pause): a machine busy with other builds starts GStreamer late, not never.
+constexpr int Bound = 20000;
 
 // Runs the event loop until Done or Ms have passed; true when Done.
 bool WaitFor(const std::function<bool()>& Done, int Ms) {
@@ -81,39 +87,48 @@ TEST_F(QtMediaPlayerTest, PlaysPausesSeeksEndsAndReplays) {
   Clock.start();
   Player.Play();
   EXPECT_LT(Clock.elapsed(), 300);
-  ASSERT_TRUE(WaitFor([&] { return Player.Position() >= 600; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return Player.Position() >= 600; }, Bound));
   EXPECT_EQ(Player.Mode(), TMPModes::mpPlaying);
   // Not faster than real time: the sink plays at the song's pace.
   EXPECT_GE(Clock.elapsed() + 150, Player.Position());
 
-  // Pause holds the position; the same command resumes.
+  // Pause holds the position; the same command resumes. The pipeline pauses on its own time:
+  // the position must come to rest, and then stay.
   Player.Pause();
   EXPECT_EQ(Player.Mode(), TMPModes::mpPaused);
-  const int Held = Player.Position();
+  int Held = Player.Position();
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        Settle(100);
+        const int Before = std::exchange(Held, Player.Position());
+        return Held == Before;
+      },
+      Bound))
+      << "the position goes on after Pause";
   Settle(500);
   EXPECT_NEAR(Player.Position(), Held, 40);
   Player.Pause();
   EXPECT_EQ(Player.Mode(), TMPModes::mpPlaying);
-  ASSERT_TRUE(WaitFor([&] { return Player.Position() > Held + 200; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return Player.Position() > Held + 200; }, Bound));
 
   // A seek leaves the device stopped at the position; play goes on from there.
   Player.Seek(3000);
   EXPECT_EQ(Player.Mode(), TMPModes::mpStopped);
-  Settle(300);
-  EXPECT_NEAR(Player.Position(), 3000, 60);
+  EXPECT_TRUE(WaitFor([&] { return std::abs(Player.Position() - 3000) <= 60; }, Bound))
+      << Player.Position();
   Player.Pause(); // stopped: nothing happens
   EXPECT_EQ(Player.Mode(), TMPModes::mpStopped);
   Player.Play();
-  ASSERT_TRUE(WaitFor([&] { return Player.Position() > 3200; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return Player.Position() > 3200; }, Bound));
 
   // At the end the device stays open and stopped, the position at the length.
-  ASSERT_TRUE(WaitFor([&] { return Player.Mode() == TMPModes::mpStopped; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return Player.Mode() == TMPModes::mpStopped; }, Bound));
   EXPECT_EQ(Player.Position(), Player.Length());
 
   // Play at the end starts again from the beginning.
   Player.Play();
-  ASSERT_TRUE(WaitFor([&] { return Player.Mode() == TMPModes::mpPlaying; }, 3000));
-  ASSERT_TRUE(WaitFor([&] { return Player.Position() > 100; }, 3000));
+  ASSERT_TRUE(WaitFor([&] { return Player.Mode() == TMPModes::mpPlaying; }, Bound));
+  ASSERT_TRUE(WaitFor([&] { return Player.Position() > 100; }, Bound));
   EXPECT_LT(Player.Position(), 2000);
 
   Player.Close();
@@ -128,7 +143,7 @@ TEST_F(QtMediaPlayerTest, OpenClosesThePreviousSong) {
   Player.FileName = Fixture("cbr16_8000_mono.mp3");
   Player.Open();
   Player.Play();
-  ASSERT_TRUE(WaitFor([&] { return Player.Position() > 300; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return Player.Position() > 300; }, Bound));
   Player.FileName = Fixture("cbr128_44100_stereo.mp3");
   Player.Open();
   EXPECT_EQ(Player.Mode(), TMPModes::mpStopped);
@@ -149,7 +164,7 @@ TEST_F(QtMediaPlayerTest, PlaysASongWhoseNameIsNotUtf8) {
   Player.Open();
   EXPECT_NEAR(Player.Length(), 3448, 60);
   Player.Play();
-  EXPECT_TRUE(WaitFor([&] { return Player.Position() > 200; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return Player.Position() > 200; }, Bound));
   Player.Close();
   fs::remove_all(Folder);
 }
@@ -204,7 +219,7 @@ TEST_F(RealPlaybackWindowTest, PlaysASongAndClosesWhilePlaying) {
   EXPECT_NEAR(FormMain->ProgBarSongLength->maximum(), 7560, 80);
   EXPECT_EQ(FormMain->LBLActualToMax->text().toStdString(), "0.12");
   EXPECT_EQ(FormMain->EDTTitle->text().toStdString(), "Low Tide");
-  ASSERT_TRUE(WaitFor([] { return FormMain->ProgBarSongLength->value() >= 900; }, 4000))
+  ASSERT_TRUE(WaitFor([] { return FormMain->ProgBarSongLength->value() >= 900; }, Bound))
       << "the timer shows the position";
   QElapsedTimer Clock;
   Clock.start();

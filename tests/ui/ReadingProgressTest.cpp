@@ -95,7 +95,7 @@ TEST_F(ReadingProgressTest, TheBarPaintsWhileInputWaitsForTheTable) {
     MakeSong(Music, "track " + std::to_string(100 + i) + ".mp3", "cbr64_22050_stereo.mp3",
              {u"", u"Tune " + platform::SystemToWide(std::to_string(i)), u"", u""});
   CreateWindows();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(FormMain));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(FormMain, 30000));
   TReadingProgress::ShowAfter = std::chrono::milliseconds(0);
   TReadingProgress::PaintEvery = std::chrono::milliseconds(0);
 

@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The tree lists folders on a thread of its own: on a busy machine late, not never.
+constexpr int Bound = 30000;
+
 class TreeviewTest : public UiTest {
 protected:
   void SetUp() override {
@@ -46,10 +49,16 @@ protected:
       Names << Model->index(Row, 0, Parent).data().toString();
     return Names;
   }
+  // QTest's own QTRY macros report to QTest, not to this runner: the waits say it themselves.
   void WaitUntilLoaded() {
-    QTRY_VERIFY_WITH_TIMEOUT(Current() == Here.string() && Visible(Tree->currentIndex()) &&
-                                 Children(Many).size() == 302,
-                             10000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return Current() == Here.string() && Visible(Tree->currentIndex()) &&
+                 Children(Many).size() == 302;
+        },
+        Bound))
+        << "the working folder is not shown: " << Current() << " visible "
+        << Visible(Tree->currentIndex()) << ", " << Children(Many).size() << " folders beside it";
   }
 
   fs::path Many, Here;
@@ -58,7 +67,7 @@ protected:
 };
 
 TEST_F(TreeviewTest, TheWorkingFolderIsSelectedAndVisibleAtStart) {
-  WaitUntilLoaded();
+  ASSERT_NO_FATAL_FAILURE(WaitUntilLoaded());
   // Selecting it at start is no click: the source stays empty.
   EXPECT_EQ(FormMain->EDTSourceFolder->text(), "");
   EXPECT_TRUE(FormMain->SongList.empty());
@@ -66,7 +75,7 @@ TEST_F(TreeviewTest, TheWorkingFolderIsSelectedAndVisibleAtStart) {
 }
 
 TEST_F(TreeviewTest, TheKeyboardActsAsAClick) {
-  WaitUntilLoaded();
+  ASSERT_NO_FATAL_FAILURE(WaitUntilLoaded());
   const QModelIndex Below = Tree->indexBelow(Tree->currentIndex());
   ASSERT_TRUE(Below.isValid());
   const fs::path Other = Model->filePath(Below).toStdString();
@@ -99,13 +108,21 @@ TEST_F(TreeviewTest, TheKeyboardActsAsAClick) {
 // Nothing the tree shows is watched: folders that come and go cost nothing until the user looks
 // again (opens or picks a folder), and then the tree shows them.
 TEST_F(TreeviewTest, TheTreeReadsFoldersOnlyWhenTheUserLooks) {
-  WaitUntilLoaded();
-  QTest::qWait(300); // the last listings of the start settle
+  ASSERT_NO_FATAL_FAILURE(WaitUntilLoaded());
   int Changes = 0;
   for (const auto Signal : {&QFileSystemModel::rowsInserted, &QFileSystemModel::rowsRemoved})
     QObject::connect(Model, Signal, [&Changes] { ++Changes; });
   QObject::connect(Model, &QFileSystemModel::dataChanged, [&Changes] { ++Changes; });
   QObject::connect(Model, &QFileSystemModel::layoutChanged, [&Changes] { ++Changes; });
+  // The last listings of the start come when they come: wait for a quiet spell.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const int Before = Changes;
+        QTest::qWait(300);
+        return Changes == Before;
+      },
+      Bound));
+  Changes = 0;
   for (int Round = 0; Round < 20; ++Round) {
     fs::create_directory(Many / ("new" + std::to_string(Round)));
     fs::remove(Many / ("a" + std::to_string(1000 + Round)));
@@ -120,12 +137,16 @@ TEST_F(TreeviewTest, TheTreeReadsFoldersOnlyWhenTheUserLooks) {
   const QModelIndex Parent = Model->index(QString::fromStdString(Many.string()));
   Tree->collapse(Parent);
   Tree->expand(Parent);
-  QTRY_VERIFY_WITH_TIMEOUT(Children(Many).contains("new19") && !Children(Many).contains("a1000"),
-                           5000);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return Children(Many).contains("new19") && !Children(Many).contains("a1000"); },
+      Bound));
   EXPECT_EQ(Children(Many).size(), 302);
-  // Picking a folder reads it again.
-  Tree->setCurrentIndex(Model->index(QString::fromStdString(Here.string())));
-  QTRY_VERIFY_WITH_TIMEOUT(Children(Here).size() == 20, 5000);
+  // Picking a folder reads it again: a click, also on the folder that is already current (as
+  // the working folder is since the start, so making it current again would change nothing).
+  const QModelIndex Picked = Model->index(QString::fromStdString(Here.string()));
+  Tree->scrollTo(Picked);
+  QTest::mouseClick(Tree->viewport(), Qt::LeftButton, {}, Tree->visualRect(Picked).center());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Children(Here).size() == 20; }, Bound));
 }
 
 } // namespace

@@ -24,6 +24,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+// Waits for a modal window end with the test that started them: one still waiting there saw no
+// window, and must not act on a later test's.
+std::vector<QTimer*> PendingModalWaits;
 std::unique_ptr<TFormMain> MainWindow;
 std::unique_ptr<TFormAbout> AboutWindow;
 std::unique_ptr<TFormSettings> SettingsWindow;
@@ -57,6 +60,10 @@ void UiTest::DestroyWindows() {
 }
 
 void UiTest::TearDown() {
+  EXPECT_TRUE(PendingModalWaits.empty()) << "a modal window that was waited for never showed";
+  for (QTimer* Poll : PendingModalWaits)
+    delete Poll;
+  PendingModalWaits.clear();
   DestroyWindows();
   SetMediaPlayerFactory(nullptr);
   SetErrorReporter(nullptr);
@@ -107,10 +114,12 @@ void UiTest::SaveScreenshot(QWidget* Widget, const std::string& FileName) {
 
 void WhenModalShown(std::function<void(QWidget*)> Action) {
   auto* Poll = new QTimer;
+  PendingModalWaits.push_back(Poll);
   Poll->setInterval(5);
   QObject::connect(Poll, &QTimer::timeout, [Poll, Action] {
     if (QWidget* Modal = QApplication::activeModalWidget();
         Modal != nullptr && Modal->isVisible()) {
+      std::erase(PendingModalWaits, Poll);
       Poll->stop();
       Poll->deleteLater();
       Action(Modal);

@@ -42,5 +42,6 @@ protected:
   TScriptedPlayer* Player = nullptr;
 };
 
-// Runs Action on the next modal window once it is shown (from inside its exec()).
+// Runs Action on the next modal window once it is shown (from inside its exec()); the test fails
+// when none has shown by its end.
 void WhenModalShown(std::function<void(QWidget*)> Action);
