@@ -77,7 +77,7 @@ TEST_F(PlaylistJobTest, SubFoldersGiveRelativeAndAbsoluteLinesInTheTreesOrder) {
   EXPECT_EQ(PathLines(List),
             (std::vector<std::string>{"03 Closing.mp3", "Album/01 Opening.mp3", "Album/10 Late.mp3",
                                       "Album/Live/02 Encore.mp3"}));
-  EXPECT_EQ(Read(List).substr(0, 30), "#EXTM3U\r\n#EXTINF:3,Zebra\r\n03 C");
+  EXPECT_EQ(Read(List).substr(0, 30), "#EXTM3U\r\n#EXTINF:7,Zebra\r\n03 C");
 
   // Saved elsewhere, the lines lead from there; absolute lines are the songs' full paths.
   fs::create_directory(Folder.Path() / "Lists");
@@ -114,7 +114,7 @@ TEST_F(PlaylistJobTest, SortsByAColumnBeforeWriting) {
   EXPECT_EQ(PathLines(Music / "Music.m3u"),
             (std::vector<std::string>{"Album/10 Late.mp3", "Album/01 Opening.mp3",
                                       "Album/Live/02 Encore.mp3", "03 Closing.mp3"}));
-  EXPECT_NE(Playlist.find("#EXTINF:3,\r\nAlbum/10 Late.mp3"), std::string::npos);
+  EXPECT_NE(Playlist.find("#EXTINF:7,\r\nAlbum/10 Late.mp3"), std::string::npos);
 
   Request.Order = TSongOrder{TSongColumn::scFilename, true};
   Request.Replace = true;

@@ -60,7 +60,7 @@ TEST_F(SongDiscoveryTest, FolderByFolderInTheListingsOrder) {
   EXPECT_TRUE(Tree.Skipped.empty());
   EXPECT_TRUE(Tree.SourceError.empty());
   // Folders without songs are not listed; the source comes first with an empty relative name.
-  ASSERT_EQ(Tree.Folders.size(), 5u);
+  ASSERT_EQ(Tree.Folders.size(), 6u);
   EXPECT_EQ(Tree.Folders[0].Relative, "");
 
   // Off: the source folder's own songs only, as before.
