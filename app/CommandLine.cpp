@@ -80,7 +80,7 @@ TCommandLine ParseCommandLine(const QStringList& Arguments) {
     Option.setFlags(QCommandLineOption::HiddenFromHelp);
     Parser.addOption(Option);
   }
-  Parser.addPositionalArgument("folder", "The source folder the window opens with.", "[FOLDER]");
+  Parser.addPositionalArgument("FOLDER", "The source folder the window opens with.", "[FOLDER]");
 
   TCommandLine Line;
   const auto Usage = [&](const std::string& Why) {
@@ -92,7 +92,8 @@ TCommandLine ParseCommandLine(const QStringList& Arguments) {
     return Usage(Text(Parser.errorText()));
   if (Parser.isSet(Help)) {
     Line.Mode = TCommandLine::TMode::cmHelp;
-    Line.Text = Text(Parser.helpText());
+    // Parsed before the application object exists, which would give the program's name.
+    Line.Text = Text(Parser.helpText().replace("<executable_name>", "tamboril"));
     return Line;
   }
   if (Parser.isSet(Version)) {

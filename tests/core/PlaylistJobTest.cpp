@@ -154,6 +154,7 @@ TEST_F(PlaylistJobTest, FailuresNameThePathAndTheReason) {
     std::string Folder;
     std::optional<std::string> Destination;
     std::string Said;
+    bool InDefaultFolder = false;
   };
   fs::create_directory(Folder.Path() / "Empty");
   const TCase Cases[] = {
@@ -161,11 +162,14 @@ TEST_F(PlaylistJobTest, FailuresNameThePathAndTheReason) {
       {Text(Folder.Path() / "Empty"), {}, "No MP3 files in \"" + Text(Folder.Path() / "Empty")},
       {Text(Music), Text(Folder.Path() / "gone"),
        "\"" + Text(Folder.Path() / "gone" / "Music.m3u") + "\": No such file"},
+      // Saved in the settings' default folder, which is empty.
+      {Text(Music), std::nullopt, "the settings' default folder is empty", true},
   };
   for (const TCase& Case : Cases) {
     TPlaylistRequest Request;
     Request.Folder = Case.Folder;
     Request.Destination = Case.Destination;
+    Settings.SaveInFollowingFolder = Case.InDefaultFolder ? 1 : 0;
     EXPECT_EQ(Run(Request), 1) << Case.Said;
     ASSERT_EQ(Err.size(), 1u) << Case.Said;
     EXPECT_NE(Err[0].find(Case.Said), std::string::npos) << Err[0];
