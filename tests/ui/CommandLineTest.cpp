@@ -32,6 +32,7 @@ protected:
     Lists = MakeFolder("Lists");
     MakeSong(Music, "01 Intro.mp3", "cbr128_44100_stereo.mp3", {u"", u"Intro, live", u"", u""});
     MakeSong(Music, "#2 Noise.mp3", "vbr_44100_stereo.mp3");
+    fs::create_directory(Music / "Live");
     MakeSong(Music / "Live", "03 Encore.mp3", "cbr16_8000_mono.mp3", {u"", u"Encore", u"", u""});
     // The program beside its own settings, never the build's.
     Program = ProgramFolder / "tamboril";
