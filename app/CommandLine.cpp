@@ -2,6 +2,7 @@
 
 #include "about/VersionInformation.h"
 #include "app/FolderDrop.h"
+#include "platform/Text.h"
 #include "settings/SettingsData.h"
 
 #include <QCommandLineParser>
@@ -22,8 +23,10 @@ const char* const QtValueOptions[] = {"platform",    "platformpluginpath", "plat
                                       "stylesheet"};
 const char* const QtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
+// The arguments come with every byte of a file name kept (main): back to those bytes.
 std::string Text(const QString& Value) {
-  return Value.toLocal8Bit().toStdString();
+  return platform::WideToSystem(std::u16string_view(
+      reinterpret_cast<const char16_t*>(Value.utf16()), static_cast<std::size_t>(Value.size())));
 }
 
 // The folder of a launch from the menu entry: a folder, or MP3 files of one folder as a drop gives

@@ -38,8 +38,12 @@ std::u16string InstalledBinFolder() {
 int main(int argc, char* argv[]) {
   // The command line decides first: a playlist, help or the version need no display.
   QStringList Arguments;
-  for (int i = 0; i < argc; ++i)
-    Arguments.push_back(QString::fromLocal8Bit(argv[i]));
+  for (int i = 0; i < argc; ++i) {
+    // Every byte of a file name kept (QString::fromLocal8Bit would make a name that is not
+    // UTF-8 name another file).
+    const std::u16string Wide = platform::SystemToWide(argv[i]);
+    Arguments.push_back(QString::fromUtf16(Wide.data(), static_cast<qsizetype>(Wide.size())));
+  }
   const TCommandLine Line = ParseCommandLine(Arguments);
   const auto LoadSettings = [] {
     // The shared functions and the settings, read from beside the program or, for the installed

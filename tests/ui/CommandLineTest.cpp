@@ -39,13 +39,14 @@ protected:
     fs::copy_file(TAMBORIL_PROGRAM, Program);
   }
   // Runs the program with no display at all.
-  TRun Run(const QStringList& Arguments) const {
+  TRun Run(const QStringList& Arguments) const { return Start(Q(Program), Arguments); }
+  TRun Start(const QString& Executable, const QStringList& Arguments) const {
     QProcess Process;
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
       Environment.remove(Name);
     Process.setProcessEnvironment(Environment);
-    Process.start(QString::fromStdString(Program.string()), Arguments);
+    Process.start(Executable, Arguments);
     TRun Result;
     if (!Process.waitForFinished(60000))
       return Result;
@@ -152,6 +153,19 @@ TEST_F(CommandLineTest, SettingsTreesAndAPlaylistInTheWay) {
   EXPECT_NE(Result.Err.find((Root / "gone").string() + "\": No such file or directory"),
             std::string::npos)
       << Result.Err;
+}
+
+TEST_F(CommandLineTest, AFolderNameThatIsNotUtf8KeepsItsBytes) {
+  const fs::path Latin = Root / "Caf\xe9"; // Latin-1, as old disks name it
+  fs::create_directory(Latin);
+  MakeSong(Latin, "01 Song.mp3", "cbr16_8000_mono.mp3");
+  // A test's own arguments are text; the shell hands the program the name's bytes.
+  const TRun Result = Start(
+      "/bin/sh", {"-c", "exec \"$0\" --playlist \"$1/$(printf 'Caf\\351')\"", Q(Program), Q(Root)});
+  EXPECT_EQ(Result.Exit, 0) << Result.Err;
+  EXPECT_EQ(Result.Out, (Latin / "Caf\xe9.m3u").string() + ": 1 song\n");
+  EXPECT_EQ(Read(Latin / "Caf\xe9.m3u"),
+            "#EXTM3U\r\n#EXTINF:7,\r\n" + (Latin / "01 Song.mp3").string() + "\r\n");
 }
 
 TEST_F(CommandLineTest, TheWindowTakesAFolderOrTheFolderOfSongs) {
