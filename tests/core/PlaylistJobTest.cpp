@@ -2,6 +2,7 @@
 #include "mp3/ID3v2Tag.h"
 #include "platform/Text.h"
 #include "settings/SettingsData.h"
+#include "support/ChildProcess.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -175,5 +179,31 @@ TEST_F(PlaylistJobTest, FailuresNameThePathAndTheReason) {
     EXPECT_NE(Err[0].find(Case.Said), std::string::npos) << Err[0];
   }
 }
+
+#ifndef _WIN32
+TEST_F(PlaylistJobTest, UnreadableFoldersAreToldAndCountedAndTheRestIsWritten) {
+  fs::permissions(Music / "Album", fs::perms::none);
+  const fs::path Lists = Folder.Path() / "Lists";
+  fs::create_directory(Lists);
+  fs::permissions(Lists, fs::perms::all);
+  const std::string Result = testchild::Run([&]() -> std::string {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+      return "cannot give up root";
+    TPlaylistRequest Request;
+    Request.SubFolders = true;
+    Request.Destination = Text(Lists);
+    if (Run(Request) != 0)
+      return "failed";
+    const std::vector<std::string> Told = {"Skipped the folder \"" + Text(Music / "Album") +
+                                               "\": Permission denied",
+                                           "1 folder could not be read"};
+    if (Err != Told)
+      return "told: " + (Err.empty() ? std::string() : Err.front());
+    return Out == std::vector<std::string>{Text(Lists / "Music.m3u") + ": 1 song"} ? "" : "out";
+  });
+  fs::permissions(Music / "Album", fs::perms::owner_all);
+  EXPECT_EQ(Result, "");
+}
+#endif
 
 } // namespace
