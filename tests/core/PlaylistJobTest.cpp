@@ -16,6 +16,9 @@
 
 namespace fs = std::filesystem;
 
+// The expected lines use Linux's separator, listing order and error texts; the job's code is the
+// same on Windows, whose platform layer has its own tests.
+#ifndef _WIN32
 namespace {
 
 // A small tree of songs made from a fixture, and the job run on it with the settings' defaults.
@@ -180,7 +183,6 @@ TEST_F(PlaylistJobTest, FailuresNameThePathAndTheReason) {
   }
 }
 
-#ifndef _WIN32
 TEST_F(PlaylistJobTest, UnreadableFoldersAreToldAndCountedAndTheRestIsWritten) {
   fs::permissions(Music / "Album", fs::perms::none);
   const fs::path Lists = Folder.Path() / "Lists";
@@ -204,6 +206,6 @@ TEST_F(PlaylistJobTest, UnreadableFoldersAreToldAndCountedAndTheRestIsWritten) {
   fs::permissions(Music / "Album", fs::perms::owner_all);
   EXPECT_EQ(Result, "");
 }
-#endif
 
 } // namespace
+#endif

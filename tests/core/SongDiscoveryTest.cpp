@@ -36,6 +36,8 @@ protected:
   TTestFolder Folder;
 };
 
+#ifndef _WIN32
+// Linux lists in name order; Windows in its file system's own order.
 TEST_F(SongDiscoveryTest, FolderByFolderInTheListingsOrder) {
   for (const char* Name :
        {"b.mp3", "A.MP3", "notes.txt", "Zeta/02.mp3", "Zeta/01.mp3", "alpha/Live/x.mp3",
@@ -68,6 +70,8 @@ TEST_F(SongDiscoveryTest, FolderByFolderInTheListingsOrder) {
   EXPECT_EQ(Flat.RelativeNames(), (std::vector<std::string>{"A.MP3", "b.mp3"}));
   EXPECT_EQ(Flat.Songs().front(), Source() + Sep() + "A.MP3");
 }
+
+#endif
 
 TEST_F(SongDiscoveryTest, AMissingSourceSaysWhy) {
   const TFoundSongs Found = FindSongs(Source() + Sep() + "gone", true);
