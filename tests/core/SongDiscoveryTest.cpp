@@ -1,10 +1,12 @@
 #include "functions/SongDiscovery.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "support/ChildProcess.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #ifndef _WIN32
@@ -72,6 +74,25 @@ TEST_F(SongDiscoveryTest, FolderByFolderInTheListingsOrder) {
 }
 
 #endif
+
+TEST_F(SongDiscoveryTest, EverySongOfTheTreeOnceWithItsRelativeName) {
+  for (const char* Name : {"top.mp3", "A/a.mp3", "A/Deep/d.mp3", "B/b.mp3", "B/notes.txt"})
+    File(Name);
+  std::vector<std::string> Names = FindSongs(Source(), true).RelativeNames();
+  std::sort(Names.begin(), Names.end());
+  EXPECT_EQ(Names, (std::vector<std::string>{Native("A/Deep/d.mp3"), Native("A/a.mp3"),
+                                             Native("B/b.mp3"), "top.mp3"}));
+  // One folder by two paths is one folder, two folders are two; a file is no folder.
+  platform::TFolderId Once, Again;
+  std::string Reason;
+  ASSERT_TRUE(platform::FolderIdentity(Folder.Wide(), Once, Reason)) << Reason;
+  ASSERT_TRUE(platform::FolderIdentity(Folder.Wide(u"A/.."), Again, Reason)) << Reason;
+  EXPECT_TRUE(Once == Again);
+  ASSERT_TRUE(platform::FolderIdentity(Folder.Wide(u"A"), Again, Reason)) << Reason;
+  EXPECT_FALSE(Once == Again);
+  EXPECT_FALSE(platform::FolderIdentity(Folder.Wide(u"top.mp3"), Again, Reason));
+  EXPECT_FALSE(Reason.empty());
+}
 
 TEST_F(SongDiscoveryTest, AMissingSourceSaysWhy) {
   const TFoundSongs Found = FindSongs(Source() + Sep() + "gone", true);
