@@ -7,6 +7,7 @@
 #include "app/Guard.h"
 #include "app/ReadingProgress.h"
 #include "functions/Dialogs.h"
+#include "functions/FolderPlaylist.h"
 #include "functions/Functions.h"
 #include "functions/LengthText.h"
 #include "functions/MediaPlayer.h"
@@ -55,16 +56,6 @@
 TFormMain* FormMain = nullptr;
 
 namespace {
-
-// The title with its extension (from the last "." of its name part) replaced by Extension.
-std::string ChangeFileExt(const std::string& Name, const std::string& Extension) {
-  const auto Dot = Name.find_last_of('.');
-  const auto NameStart =
-      Name.find_last_of(NativePathStyle() == TPathStyle::psWindows ? "\\:" : "/");
-  if (Dot == std::string::npos || (NameStart != std::string::npos && Dot < NameStart))
-    return Name + Extension;
-  return Name.substr(0, Dot) + Extension;
-}
 
 // A busy cursor for as long as it lives.
 class TBusyCursor {
@@ -346,14 +337,13 @@ TPlaylistOutcome TFormMain::CreatePlaylist() {
     // 1. The file name: the stored title, or one typed now.
     std::string Name;
     if (Settings->PlaylistTitleFollowing == 1) {
-      Name = DestinationFolder + Separator() + ChangeFileExt(Settings->PlaylistTitle, ".m3u");
+      Name = DestinationFolder + Separator() + StoredTitleFileName(Settings->PlaylistTitle);
     } else {
       std::string Title;
       if (!Dialogs().InputQuery("Enter Playlist-title",
                                 "Please enter the title for the playlist:", Title, 255))
         return TPlaylistOutcome::poCancelled;
-      std::replace(Title.begin(), Title.end(), '.', '_');
-      Name = DestinationFolder + Separator() + (Title.empty() ? "list" : Title) + ".m3u";
+      Name = DestinationFolder + Separator() + TypedTitleFileName(Title);
     }
     // 2. Never overwrite without asking.
     if (platform::FileExists(platform::SystemToWide(Name)) &&
@@ -361,21 +351,11 @@ TPlaylistOutcome TFormMain::CreatePlaylist() {
             "The file already exists " + NamePart(Name) + "\r\nShould be override the file?",
             "Warning", TMsgType::mtWarning, TMsgButtons::mbYesNoCancel) != TModalResult::mrYes)
       return TPlaylistOutcome::poCancelled;
-    // 3.
-    TTextFile File;
-    SharedFunctions->CreateEmptyFile(Name, File);
-    File.Append();
-    // 4.
-    // Songs listed from a source text that is not absolute (empty: the working folder) are
-    // written with the folder it names, so every line leads to its song.
-    if (Settings->RelativePaths == 0 && IsAbsoluteFolder(SourceFolder))
-      SongsLeftOut = SharedFunctions->WritePlaylist(File, SongList, *MpegInfo, *ID3Tag);
-    else
-      SongsLeftOut = SharedFunctions->WritePlaylistWithPaths(
-          File, SongList, *MpegInfo, *ID3Tag,
-          Settings->RelativePaths == 0
-              ? AbsolutePathLines(SourceFolder, SongList, NativePathStyle())
-              : BuildRelativePaths(SongList));
+    // 3. and 4. The same path from the songs to the file as the command line's.
+    SongsLeftOut = WritePlaylistFile(
+        Name, SongList,
+        PlaylistPathLines(SourceFolder, DestinationFolder, SongList, Settings->RelativePaths != 0),
+        *MpegInfo, *ID3Tag);
     return TPlaylistOutcome::poCreated;
   } catch (const EInOutError& E) {
     PlaylistError = E.what();
@@ -387,14 +367,5 @@ TPlaylistOutcome TFormMain::CreatePlaylist() {
 
 std::vector<std::string>
 TFormMain::BuildRelativePaths(const std::vector<std::string>& Songs) const {
-  std::string Source = SourceFolder;
-  std::string Destination = DestinationFolder;
-  if (NativePathStyle() == TPathStyle::psLinux) {
-    // A player resolves a relative line from the folder the playlist really lies in: through a
-    // link or a "..", the typed text may name another place. The real folders give lines that
-    // always lead to the song; an empty or relative text names a folder from the working folder.
-    Source = ResolvedFolder(Source);
-    Destination = ResolvedFolder(Destination);
-  }
-  return RelativePathLines(Source, Destination, Songs, NativePathStyle());
+  return PlaylistPathLines(SourceFolder, DestinationFolder, Songs, true);
 }

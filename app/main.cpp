@@ -2,6 +2,7 @@
 
 #include "about/AboutForm.h"
 #include "about/VersionInformation.h"
+#include "app/CommandLine.h"
 #include "app/MainForm.h"
 #include "app/QtDialogs.h"
 #include "functions/Dialogs.h"
@@ -14,7 +15,9 @@
 #include "settings/SettingsLocation.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
+#include <QLineEdit>
 
 #include <filesystem>
 #include <memory>
@@ -33,13 +36,36 @@ std::u16string InstalledBinFolder() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-  // Before any window: the shared functions and the settings, read from beside the program or,
-  // for the installed program, from the user's configuration folder. ProgramVersion is built
-  // while the program loads.
-  SharedFunctions = std::make_unique<TFunctions>();
-  Settings = std::make_unique<TSettingsData>(
-      PrepareSettingsFolder(platform::ProgramFolder(), InstalledBinFolder()));
+  // The command line decides first: a playlist, help or the version need no display.
+  QStringList Arguments;
+  for (int i = 0; i < argc; ++i) {
+    // Every byte of a file name kept (QString::fromLocal8Bit would make a name that is not
+    // UTF-8 name another file).
+    const std::u16string Wide = platform::SystemToWide(argv[i]);
+    Arguments.push_back(QString::fromUtf16(Wide.data(), static_cast<qsizetype>(Wide.size())));
+  }
+  const TCommandLine Line = ParseCommandLine(Arguments);
+  const auto LoadSettings = [] {
+    // The shared functions and the settings, read from beside the program or, for the installed
+    // program, from the user's configuration folder. ProgramVersion is built while the program
+    // loads.
+    SharedFunctions = std::make_unique<TFunctions>();
+    Settings = std::make_unique<TSettingsData>(
+        PrepareSettingsFolder(platform::ProgramFolder(), InstalledBinFolder()));
+  };
+  if (RunsWithoutWindow(Line)) {
+    QCoreApplication Application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tamboril"));
+    if (Line.Mode == TCommandLine::TMode::cmPlaylist)
+      LoadSettings();
+    const int Result = RunWithoutWindow(Line);
+    Settings.reset();
+    SharedFunctions.reset();
+    return Result;
+  }
 
+  // Before any window.
+  LoadSettings();
   QApplication Application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tamboril"));
   // The desktop pairs the windows with the menu entry; the icon comes from the installed theme.
@@ -60,6 +86,9 @@ int main(int argc, char* argv[]) {
     auto SettingsDialog = std::make_unique<TFormSettings>(Main.get());
     FormSettings = SettingsDialog.get();
     Main->show();
+    // A folder given on the command line is taken as if typed.
+    if (Line.SourceFolder)
+      Main->EDTSourceFolder->setText(QString::fromStdString(*Line.SourceFolder));
     Result = Application.exec();
     FormSettings = nullptr;
     FormAbout = nullptr;

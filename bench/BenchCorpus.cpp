@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace bench {
 
@@ -284,6 +287,18 @@ void WarmCache(const std::vector<std::string>& Paths) {
     while (In.read(Buffer.data(), static_cast<std::streamsize>(Buffer.size())))
       ;
   }
+}
+
+bool DropCaches() {
+#ifdef _WIN32
+  return false;
+#else
+  ::sync();
+  std::ofstream Out("/proc/sys/vm/drop_caches");
+  Out << "3\n";
+  Out.flush();
+  return static_cast<bool>(Out);
+#endif
 }
 
 } // namespace bench

@@ -29,4 +29,7 @@ std::vector<std::string> CorpusIn(const std::string& Folder, int Count,
 // Reads every file once, so that the measures after it find the files in the page cache.
 void WarmCache(const std::vector<std::string>& Paths);
 
+// Empties the page cache (Linux, as root); false when it cannot.
+bool DropCaches();
+
 } // namespace bench

@@ -52,14 +52,6 @@ struct TOptions {
   std::string MemoryChild; // "parallel" or "serial": this process is one memory measure
 };
 
-bool DropCaches() {
-  ::sync();
-  std::ofstream Out("/proc/sys/vm/drop_caches");
-  Out << "3\n";
-  Out.flush();
-  return static_cast<bool>(Out);
-}
-
 long StatusKiB(const char* Key) {
   std::ifstream In("/proc/self/status");
   std::string Line;
@@ -226,7 +218,7 @@ void WarmBench(TFormMain& Window, const TOptions& O) {
 void ColdBench(TFormMain& Window, const TOptions& O) {
   const std::vector<std::string> Paths =
       bench::CorpusIn((fs::path(O.Folder) / "cold").string(), O.Cold, 8 * 1024);
-  if (!DropCaches()) {
+  if (!bench::DropCaches()) {
     std::printf("cold cache, %zu songs: SKIPPED, cannot write /proc/sys/vm/drop_caches (needs "
                 "root on a machine that lets it drop the page cache)\n",
                 Paths.size());
@@ -237,7 +229,7 @@ void ColdBench(TFormMain& Window, const TOptions& O) {
     const auto Parallel = [&] {
       Window.FillSongTable({});
       QApplication::processEvents();
-      DropCaches();
+      bench::DropCaches();
       Fills.push_back(Seconds([&] {
         Window.FillSongTable(Paths);
         QApplication::processEvents();
@@ -246,7 +238,7 @@ void ColdBench(TFormMain& Window, const TOptions& O) {
     const auto InOrder = [&] {
       Window.FillSongTable({});
       QApplication::processEvents();
-      DropCaches();
+      bench::DropCaches();
       Serial.push_back(Seconds([&] {
         SerialFill(Window, Paths);
         QApplication::processEvents();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -67,10 +68,12 @@ std::string FileNamePart(const std::string& Path, TPathStyle Style) {
   return Cut == std::string::npos ? Path : Path.substr(Cut + 1);
 }
 
-std::vector<std::string> RelativePathLines(const std::string& SourceFolder,
-                                           const std::string& DestinationFolder,
-                                           const std::vector<std::string>& Songs,
-                                           TPathStyle Style) {
+namespace {
+
+// The way from DestinationFolder to SourceFolder with a closing separator; nothing when the two
+// share no drive (or root).
+std::optional<std::string> WayToSource(const std::string& SourceFolder,
+                                       const std::string& DestinationFolder, TPathStyle Style) {
   const char Sep = Separator(Style);
   const bool Windows = Style == TPathStyle::psWindows;
   std::string S = WithTrailingSeparator(SourceFolder, Sep);
@@ -80,7 +83,7 @@ std::vector<std::string> RelativePathLines(const std::string& SourceFolder,
   const std::string DriveD = Windows ? WindowsDrive(D) : (D[0] == '/' ? "/" : "");
   const bool SameDrive = Windows ? SameIgnoringCase(DriveS, DriveD) : DriveS == DriveD;
   if (DriveD.empty() || DriveS.empty() || !SameDrive)
-    return Songs;
+    return std::nullopt;
 
   // Past the drive: the letter, the colon and the first "\" (or the root "/").
   const std::size_t Skip = Windows ? 3 : 1;
@@ -98,12 +101,43 @@ std::vector<std::string> RelativePathLines(const std::string& SourceFolder,
     Prefix += std::string("..") + Sep;
   for (std::size_t i = Common; i < NamesS.size(); ++i)
     Prefix += NamesS[i] + Sep;
+  return Prefix;
+}
 
+std::vector<std::string> Prefixed(const std::string& Prefix,
+                                  const std::vector<std::string>& Names) {
   std::vector<std::string> Lines;
-  Lines.reserve(Songs.size());
-  for (const std::string& Song : Songs)
-    Lines.push_back(Prefix + FileNamePart(Song, Style));
+  Lines.reserve(Names.size());
+  for (const std::string& Name : Names)
+    Lines.push_back(Prefix + Name);
   return Lines;
+}
+
+std::vector<std::string> FileNameParts(const std::vector<std::string>& Songs, TPathStyle Style) {
+  std::vector<std::string> Names;
+  Names.reserve(Songs.size());
+  for (const std::string& Song : Songs)
+    Names.push_back(FileNamePart(Song, Style));
+  return Names;
+}
+
+} // namespace
+
+std::vector<std::string> RelativePathLines(const std::string& SourceFolder,
+                                           const std::string& DestinationFolder,
+                                           const std::vector<std::string>& Songs,
+                                           TPathStyle Style) {
+  return RelativePathLines(SourceFolder, DestinationFolder, Songs, FileNameParts(Songs, Style),
+                           Style);
+}
+
+std::vector<std::string> RelativePathLines(const std::string& SourceFolder,
+                                           const std::string& DestinationFolder,
+                                           const std::vector<std::string>& Songs,
+                                           const std::vector<std::string>& Names,
+                                           TPathStyle Style) {
+  const std::optional<std::string> Way = WayToSource(SourceFolder, DestinationFolder, Style);
+  return Way ? Prefixed(*Way, Names) : Songs;
 }
 
 bool IsAbsoluteFolder(const std::string& Folder) {
@@ -128,12 +162,14 @@ std::string ResolvedFolder(const std::string& Folder) {
 std::vector<std::string> AbsolutePathLines(const std::string& SourceFolder,
                                            const std::vector<std::string>& Songs,
                                            TPathStyle Style) {
+  return AbsolutePathLines(SourceFolder, Songs, FileNameParts(Songs, Style), Style);
+}
+
+std::vector<std::string> AbsolutePathLines(const std::string& SourceFolder,
+                                           const std::vector<std::string>& Songs,
+                                           const std::vector<std::string>& Names,
+                                           TPathStyle Style) {
   if (IsAbsoluteFolder(SourceFolder))
     return Songs;
-  const std::string Folder = WithTrailingSeparator(ResolvedFolder(SourceFolder), Separator(Style));
-  std::vector<std::string> Lines;
-  Lines.reserve(Songs.size());
-  for (const std::string& Song : Songs)
-    Lines.push_back(Folder + FileNamePart(Song, Style));
-  return Lines;
+  return Prefixed(WithTrailingSeparator(ResolvedFolder(SourceFolder), Separator(Style)), Names);
 }

@@ -21,6 +21,12 @@ std::string FileNamePart(const std::string& Path, TPathStyle Style);
 std::vector<std::string> RelativePathLines(const std::string& SourceFolder,
                                            const std::string& DestinationFolder,
                                            const std::vector<std::string>& Songs, TPathStyle Style);
+// The same for songs in SourceFolder or below it: Names[i] is Songs[i] relative to SourceFolder
+// ("Album/01 Song.mp3"), and follows the way from the destination to the source.
+std::vector<std::string> RelativePathLines(const std::string& SourceFolder,
+                                           const std::string& DestinationFolder,
+                                           const std::vector<std::string>& Songs,
+                                           const std::vector<std::string>& Names, TPathStyle Style);
 
 // A folder text as the folder it names, from the root: an empty text is the working folder (an
 // empty source lists the working folder's songs), a relative text is read from the working
@@ -34,3 +40,7 @@ bool IsAbsoluteFolder(const std::string& Folder);
 // text is absolute, otherwise each song's name in the resolved folder.
 std::vector<std::string> AbsolutePathLines(const std::string& SourceFolder,
                                            const std::vector<std::string>& Songs, TPathStyle Style);
+// The same for songs named relative to SourceFolder (see RelativePathLines).
+std::vector<std::string> AbsolutePathLines(const std::string& SourceFolder,
+                                           const std::vector<std::string>& Songs,
+                                           const std::vector<std::string>& Names, TPathStyle Style);

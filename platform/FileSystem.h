@@ -37,4 +37,19 @@ std::u16string ProgramFolder();
 // code units).
 std::vector<std::u16string> ListMp3Files(const std::u16string& Folder);
 
+// Names of the folders directly inside Folder, links to folders included, in the same order as
+// ListMp3Files gives files. False, with the system's reason, when Folder cannot be listed.
+bool ListSubFolders(const std::u16string& Folder, std::vector<std::u16string>& Names,
+                    std::string& Reason);
+
+// What one folder is, whatever path reaches it (a link, a bind mount, another drive letter): the
+// volume and the file's number on it.
+struct TFolderId {
+  uint64_t Volume = 0;
+  uint64_t Index = 0;
+  auto operator<=>(const TFolderId&) const = default;
+};
+// False, with the system's reason, when Folder cannot be reached or is no folder.
+bool FolderIdentity(const std::u16string& Folder, TFolderId& Id, std::string& Reason);
+
 } // namespace platform

@@ -19,6 +19,8 @@ void TSettingsData::LoadSettings() {
   SaveInFollowingFolder = SaveToSource ? 0 : 1;
   PlaylistTitleFollowing = EverAsk ? 0 : 1;
   RelativePaths = PlaylistRelativ ? 0 : 1;
+  SubFoldersStored = IniFile.ReadValue(Section, "subfolders").has_value();
+  IncludeSubFolders = IniFile.ReadBool(Section, "subfolders", false);
 }
 
 void TSettingsData::SaveSettings() {
@@ -30,4 +32,8 @@ void TSettingsData::SaveSettings() {
   IniFile.WriteBool(Section, "everask", EverAsk);
   IniFile.WriteString(Section, "playlisttitel", PlaylistTitle);
   IniFile.WriteBool(Section, "playlistrelativ", PlaylistRelativ);
+  if (IncludeSubFolders || SubFoldersStored) {
+    IniFile.WriteBool(Section, "subfolders", IncludeSubFolders);
+    SubFoldersStored = true;
+  }
 }

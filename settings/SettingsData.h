@@ -31,6 +31,13 @@ public:
   uint8_t RelativePaths = 0; // 1: relative song paths
   // Mirror of "playlistrelativ": true means ABSOLUTE paths. Stored files rely on the inversion.
   bool PlaylistRelativ = true;
+  // "Include sub-folders": the songs of every folder below the source too. Key "subfolders",
+  // off when missing; written only once it has been on, so files of earlier versions stay as
+  // they were.
+  bool IncludeSubFolders = false;
+
+private:
+  bool SubFoldersStored = false; // the file holds the key
 };
 
 // The one settings object, created before any window and freed after the last one.

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace platform {
@@ -153,6 +154,58 @@ std::vector<std::u16string> ListMp3Files(const std::u16string& Folder) {
   ::closedir(Dir);
   std::sort(Names.begin(), Names.end(), NameLess);
   return Names;
+}
+
+bool ListSubFolders(const std::u16string& Folder, std::vector<std::u16string>& Names,
+                    std::string& Reason) {
+  Names.clear();
+  std::string Base = Native(Folder);
+  DIR* Dir = ::opendir(Base.empty() ? "." : Base.c_str());
+  if (Dir == nullptr) {
+    Reason = std::system_category().message(errno);
+    return false;
+  }
+  if (!Base.empty() && Base.back() != '/')
+    Base += '/';
+  errno = 0;
+  while (const dirent* Entry = ::readdir(Dir)) {
+    const std::string_view Name = Entry->d_name;
+    if (Name == "." || Name == "..")
+      continue;
+    // Only links and file systems that do not say the type cost a stat.
+    bool Folder = Entry->d_type == DT_DIR;
+    if (Entry->d_type == DT_LNK || Entry->d_type == DT_UNKNOWN) {
+      struct stat St {};
+      Folder = ::stat((Base + Entry->d_name).c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+    }
+    if (Folder)
+      Names.push_back(SystemToWide(Name));
+    errno = 0;
+  }
+  const int Error = errno;
+  ::closedir(Dir);
+  if (Error != 0) {
+    Reason = std::system_category().message(Error);
+    return false;
+  }
+  std::sort(Names.begin(), Names.end(), NameLess);
+  return true;
+}
+
+bool FolderIdentity(const std::u16string& Folder, TFolderId& Id, std::string& Reason) {
+  struct stat St {};
+  const std::string Name = Native(Folder);
+  if (::stat(Name.empty() ? "." : Name.c_str(), &St) != 0) {
+    Reason = std::system_category().message(errno);
+    return false;
+  }
+  if (!S_ISDIR(St.st_mode)) {
+    Reason = std::system_category().message(ENOTDIR);
+    return false;
+  }
+  Id.Volume = static_cast<uint64_t>(St.st_dev);
+  Id.Index = static_cast<uint64_t>(St.st_ino);
+  return true;
 }
 
 } // namespace platform

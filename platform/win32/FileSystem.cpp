@@ -200,4 +200,61 @@ std::vector<std::u16string> ListMp3Files(const std::u16string& Folder) {
   return Names;
 }
 
+bool ListSubFolders(const std::u16string& Folder, std::vector<std::u16string>& Names,
+                    std::string& Reason) {
+  Names.clear();
+  if (Folder.find(u'\0') != std::u16string::npos) {
+    Reason = win32::SystemErrorText(ERROR_INVALID_NAME);
+    return false;
+  }
+  std::u16string Base = Folder;
+  if (!Base.empty() && !IsSeparator(Base.back()))
+    Base += PathSeparator;
+  WIN32_FIND_DATAW Found{};
+  const HANDLE Find = ::FindFirstFileExW(Wide(Base + u"*"), FindExInfoBasic, &Found,
+                                         FindExSearchNameMatch, nullptr, 0);
+  if (Find == INVALID_HANDLE_VALUE) {
+    Reason = win32::SystemErrorText(::GetLastError());
+    return false;
+  }
+  do {
+    std::u16string Name = FromWide(Found.cFileName);
+    if (Name == u"." || Name == u".." || (Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      continue;
+    Names.push_back(std::move(Name));
+  } while (::FindNextFileW(Find, &Found));
+  const DWORD Error = ::GetLastError();
+  ::FindClose(Find);
+  if (Error != ERROR_NO_MORE_FILES) {
+    Reason = win32::SystemErrorText(Error);
+    return false;
+  }
+  return true;
+}
+
+bool FolderIdentity(const std::u16string& Folder, TFolderId& Id, std::string& Reason) {
+  if (!UsableName(Folder)) {
+    Reason = win32::SystemErrorText(ERROR_INVALID_NAME);
+    return false;
+  }
+  const HANDLE File =
+      ::CreateFileW(Wide(Folder), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (File == INVALID_HANDLE_VALUE) {
+    Reason = win32::SystemErrorText(::GetLastError());
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION Info{};
+  const bool Ok = ::GetFileInformationByHandle(File, &Info) != 0;
+  const DWORD Error = Ok ? ERROR_SUCCESS : ::GetLastError();
+  ::CloseHandle(File);
+  if (!Ok || (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    Reason = win32::SystemErrorText(Ok ? ERROR_DIRECTORY : Error);
+    return false;
+  }
+  Id.Volume = Info.dwVolumeSerialNumber;
+  Id.Index = (static_cast<uint64_t>(Info.nFileIndexHigh) << 32) | Info.nFileIndexLow;
+  return true;
+}
+
 } // namespace platform

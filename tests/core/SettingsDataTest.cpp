@@ -238,4 +238,20 @@ TEST_F(SettingsDataTest, SavingThroughALinkReplacesItsTarget) {
 }
 #endif
 
+TEST_F(SettingsDataTest, IncludeSubFoldersIsOffUntilSetAndThenKept) {
+  TSettingsData S(FolderArg());
+  EXPECT_FALSE(S.IncludeSubFolders);
+  S.IncludeSubFolders = true;
+  S.SaveSettings();
+  EXPECT_EQ(ReadIni(), "[settings]\nsavetosource=1\ndefaultpath=\neverask=1\n"
+                       "playlisttitel=\nplaylistrelativ=1\nsubfolders=1\n");
+  TSettingsData Again(FolderArg());
+  EXPECT_TRUE(Again.IncludeSubFolders);
+  // Turned off, the key says so rather than vanishing.
+  Again.IncludeSubFolders = false;
+  Again.SaveSettings();
+  EXPECT_NE(ReadIni().find("subfolders=0\n"), std::string::npos);
+  EXPECT_FALSE(TSettingsData(FolderArg()).IncludeSubFolders);
+}
+
 } // namespace
