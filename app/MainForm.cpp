@@ -6,6 +6,7 @@
 #include "app/FormText.h"
 #include "app/Guard.h"
 #include "app/ReadingProgress.h"
+#include "app/SongStatusBar.h"
 #include "functions/Dialogs.h"
 #include "functions/FolderPlaylist.h"
 #include "functions/Functions.h"
@@ -97,6 +98,7 @@ TFormMain::TFormMain(QWidget* Owner)
     EDTDestinationFolder->setText(Q(Settings->DefaultPath));
   // 8.
   PrepareSongTable(1);
+  ShowSongCount();
   SetUpDesktopConventions();
 }
 
@@ -122,8 +124,11 @@ void TFormMain::Exit1Click() {
 }
 
 void TFormMain::Settings1Click() {
+  const bool MinutesSeconds = Settings->ShowMinutesSeconds;
   FormSettings->exec();
   RefreshDestination();
+  if (Settings->ShowMinutesSeconds != MinutesSeconds)
+    ShowLengths();
 }
 
 void TFormMain::Help2Click() {
@@ -274,15 +279,18 @@ void TFormMain::FillSongTable(const std::vector<std::string>& Songs) {
   const QSignalBlocker QuietCells(StrGridSongs->model());
   // Read on a pool of threads, the rows written here in the list's order.
   TReadingProgress Progress(PGCFolderEdit);
+  SongFacts.clear();
+  SongFacts.reserve(Songs.size());
   TSongReads Reads;
   Reads.ProgressTick = TReadingProgress::PaintEvery;
   Reads.Read(
       Songs, *MpegInfo, *ID3Tag,
       [&](std::size_t Index, const TSongFacts& Song) {
         const int Row = static_cast<int>(Index) + 1;
+        SongFacts.push_back(Song);
         const std::string Values[7] = {std::to_string(Row),
                                        NamePart(Songs[Index]),
-                                       LengthText(Song.Duration, DecimalSeparator),
+                                       SongLengthText(Song.Duration),
                                        platform::WideToSystem(Song.Album),
                                        platform::WideToSystem(Song.Title),
                                        platform::WideToSystem(Song.Artist),
@@ -293,6 +301,28 @@ void TFormMain::FillSongTable(const std::vector<std::string>& Songs) {
       },
       [&](std::size_t Done, std::size_t Total) { Progress.Update(Done, Total); });
   StrGridSongs->setUpdatesEnabled(true);
+  ShowSongCount();
+}
+
+std::string TFormMain::SongLengthText(int32_t Duration) const {
+  return Settings->ShowMinutesSeconds ? ClockText(Duration)
+                                      : LengthText(Duration, DecimalSeparator);
+}
+
+void TFormMain::ShowLengths() {
+  for (std::size_t Row = 0; Row < SongFacts.size(); ++Row)
+    if (QTableWidgetItem* Item = StrGridSongs->item(static_cast<int>(Row), 2))
+      Item->setText(Q(SongLengthText(SongFacts[Row].Duration)));
+  ShowSongCount();
+  if (!PlayingFileName.empty())
+    ShowSongLength();
+}
+
+void TFormMain::ShowSongCount() {
+  int64_t Total = 0;
+  for (const TSongFacts& Song : SongFacts)
+    Total += std::max(Song.Duration, 0);
+  StatusBarMain->ShowSongs(SongFacts.size(), Total, Settings->ShowMinutesSeconds);
 }
 
 void TFormMain::StrGridSongsSelectCell(int ACol, int ARow) {
@@ -305,12 +335,15 @@ void TFormMain::StrGridSongsSelectCell(int ACol, int ARow) {
 // ---- Playlist (the player is in MainFormPlayback.cpp, editing in MainFormEditing.cpp)
 
 void TFormMain::BitBtnSaveClick() {
+  StatusBarMain->clearMessage();
   if (SongList.empty()) {
     ShowMessage("There are no mp3-files to create a playlist.");
     return;
   }
   switch (CreatePlaylist()) {
   case TPlaylistOutcome::poCreated:
+    StatusBarMain->ShowSaved(NamePart(PlaylistFileName), SongList.size() - SongsLeftOut,
+                             DestinationFolder);
     if (SongsLeftOut == 0)
       ShowMessage("Playlist created...");
     else
@@ -333,6 +366,7 @@ void TFormMain::BitBtnSaveClick() {
 TPlaylistOutcome TFormMain::CreatePlaylist() {
   SongsLeftOut = 0;
   PlaylistError.clear();
+  PlaylistFileName.clear();
   try {
     // 1. The file name: the stored title, or one typed now.
     std::string Name;
@@ -351,6 +385,7 @@ TPlaylistOutcome TFormMain::CreatePlaylist() {
             "The file already exists " + NamePart(Name) + "\r\nShould be override the file?",
             "Warning", TMsgType::mtWarning, TMsgButtons::mbYesNoCancel) != TModalResult::mrYes)
       return TPlaylistOutcome::poCancelled;
+    PlaylistFileName = Name;
     // 3. and 4. The same path from the songs to the file as the command line's.
     SongsLeftOut = WritePlaylistFile(
         Name, SongList,

@@ -5,6 +5,9 @@
 #include "app/FormText.h"
 #include "app/Guard.h"
 #include "app/SongProgressBar.h"
+#include "app/SongStatusBar.h"
+#include "app/WindowMemory.h"
+#include "settings/SettingsData.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -89,6 +92,8 @@ void TFormMain::BuildWindow() {
   StrGridSongs->horizontalHeader()->setMinimumSectionSize(20);
   StrGridSongs->setAlternatingRowColors(true);
   StrGridSongs->setWordWrap(false);
+  // Tab moves on to the next control; the arrows move inside the table.
+  StrGridSongs->setTabKeyNavigation(false);
   auto* InfoLayout = new QVBoxLayout(TSInfo);
   InfoLayout->setContentsMargins(0, 0, 0, 0);
   InfoLayout->addWidget(StrGridSongs);
@@ -115,6 +120,14 @@ void TFormMain::BuildWindow() {
   BottomLayout->addStretch(5);
   Layout->addWidget(PanelBottom);
   setCentralWidget(Central);
+  StatusBarMain = new TSongStatusBar(this);
+  setStatusBar(StatusBarMain);
+
+  // The window's place, the columns' widths and the order of the last run.
+  std::vector<int> Widths;
+  for (const TColumn& Column : SongColumns)
+    Widths.push_back(Column.Width);
+  Memory = new TWindowMemory(*this, *StrGridSongs, Settings->IniFile, Widths);
 
   Timer1 = Named<QTimer>("Timer1", this);
   Timer1->setInterval(1000);
@@ -148,6 +161,7 @@ void TFormMain::BuildMenu() {
   File1->setObjectName(QStringLiteral("File1"));
   Exit1 = File1->addAction(QStringLiteral("E&xit"));
   Exit1->setObjectName(QStringLiteral("Exit1"));
+  Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   Edit1 = MainMenuMainForm->addMenu(QStringLiteral("&Edit"));
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Settings1 = Edit1->addAction(QStringLiteral("Se&ttings"));
@@ -160,6 +174,13 @@ void TFormMain::BuildMenu() {
   Help2->setShortcutContext(Qt::ApplicationShortcut);
   About1 = help1->addAction(QStringLiteral("&About"));
   About1->setObjectName(QStringLiteral("About1"));
+  // The source folder's browse button has no menu entry to carry its key.
+  ChooseSourceFolder = new QAction(QStringLiteral("Choose source folder"), this);
+  ChooseSourceFolder->setObjectName(QStringLiteral("ChooseSourceFolder"));
+  ChooseSourceFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  addAction(ChooseSourceFolder);
+  connect(ChooseSourceFolder, &QAction::triggered, this,
+          Guarded([this] { SpBTNSourceFolderClick(); }));
   connect(Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
   connect(Settings1, &QAction::triggered, this, Guarded([this] { Settings1Click(); }));
   connect(Help2, &QAction::triggered, this, Guarded([this] { Help2Click(); }));
@@ -343,7 +364,6 @@ void TFormMain::PrepareSongTable(int DataRows) {
   for (int Column = 0; Column < 7; ++Column) {
     StrGridSongs->setHorizontalHeaderItem(
         Column, new QTableWidgetItem(QString::fromLatin1(SongColumns[Column].Heading)));
-    StrGridSongs->setColumnWidth(Column, SongColumns[Column].Width);
   }
   // Row numbers are never elided: the "#" column grows as far as the largest number needs (its
   // digits, the style's text margins, the grid line).
@@ -354,5 +374,5 @@ void TFormMain::PrepareSongTable(int DataRows) {
   const int Margin =
       StrGridSongs->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StrGridSongs) + 1;
   const int Needed = static_cast<int>(QString::number(DataRows).size()) * Digit + 2 * Margin + 1;
-  StrGridSongs->setColumnWidth(0, std::max(SongColumns[0].Width, Needed));
+  Memory->ApplyColumnWidths(Needed);
 }

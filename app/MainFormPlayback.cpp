@@ -111,7 +111,7 @@ void TFormMain::SpBTNPlayClick(bool FromFileList) {
 }
 
 void TFormMain::ShowSongLength() {
-  LBLActualToMax->setText(Q(LengthText(PlayingDuration, DecimalSeparator)));
+  LBLActualToMax->setText(Q(SongLengthText(PlayingDuration)));
 }
 
 void TFormMain::SpBTNBreakClick() {

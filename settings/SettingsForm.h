@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -38,6 +39,9 @@ public:
   QLabel* LBLPlaylistPathOptions;
   QRadioButton* RadioBtnAbsolut;
   QRadioButton* RadioBtnRelativ;
+  QFrame* PanelSongTable;
+  QCheckBox* CheckBoxSubFolders;
+  QCheckBox* CheckBoxMinutesSeconds;
   QFrame* PanelBottom;
   QPushButton* BitBtnSave;
   QPushButton* BitBtnCancel;

@@ -1,0 +1,35 @@
+#include "app/SongStatusBar.h"
+
+#include "functions/LengthText.h"
+
+#include <QLabel>
+
+std::string SongCount(std::size_t Count) {
+  return std::to_string(Count) + (Count == 1 ? " song" : " songs");
+}
+
+TSongStatusBar::TSongStatusBar(QWidget* Parent) : QStatusBar(Parent) {
+  setObjectName(QStringLiteral("StatusBarMain"));
+  setAccessibleName(QStringLiteral("Status"));
+  // The window's edges resize it; a grip would be one more control without a use.
+  setSizeGripEnabled(false);
+  LBLSongs = new QLabel(this);
+  LBLSongs->setObjectName(QStringLiteral("LBLSongs"));
+  addWidget(LBLSongs, 1);
+}
+
+void TSongStatusBar::ShowSongs(std::size_t Count, int64_t TotalSeconds, bool MinutesSeconds) {
+  clearMessage();
+  const std::string Total = MinutesSeconds ? ClockText(TotalSeconds) : TotalClockText(TotalSeconds);
+  LBLSongs->setText(QString::fromStdString(SongCount(Count) + ", " + Total));
+}
+
+void TSongStatusBar::ShowSaved(const std::string& FileName, std::size_t Count,
+                               const std::string& Folder) {
+  showMessage(
+      QString::fromStdString("Saved " + FileName + ", " + SongCount(Count) + ", in " + Folder));
+}
+
+QString TSongStatusBar::SongsText() const {
+  return LBLSongs->text();
+}
