@@ -76,7 +76,6 @@ void SetEditInUse(QLineEdit* Edit, bool InUse, const QString& Text) {
 TFormSettings::TFormSettings(QWidget* Owner) : QDialog(Owner) {
   setObjectName(QStringLiteral("FormSettings"));
   setWindowTitle(QStringLiteral("Settings"));
-  setFixedSize(433, 372);
 
   PanelSaveDefault = Panel("PanelSaveDefault", this);
   LBLDefaultSaveFolder =
@@ -175,6 +174,8 @@ TFormSettings::TFormSettings(QWidget* Owner) : QDialog(Owner) {
   Layout->addWidget(PanelSongTable);
   Layout->addStretch(1);
   Layout->addWidget(PanelBottom);
+  // The table options below the three panels of before make the dialog that much higher.
+  setFixedSize(433, 372 + PanelSongTable->sizeHint().height() + Layout->spacing());
 
   // A radio button checked from code raises its handler as a click would.
   for (QRadioButton* R : {RadioBtnSaveInSourcefolder, RadioBtnSaveInFollFolder})
