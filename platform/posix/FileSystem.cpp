@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/limits.h>
@@ -58,8 +59,10 @@ bool DeleteFile(const std::u16string& FileName) {
 }
 
 bool RenameNoReplace(const std::u16string& From, const std::u16string& To) {
-  if (ShouldFail(TFaultPoint::fpRename))
+  if (ShouldFail(TFaultPoint::fpRename)) {
+    errno = EIO;
     return false;
+  }
   const std::string Src = Native(From);
   const std::string Dst = Native(To);
 #ifdef SYS_renameat2
@@ -84,6 +87,14 @@ bool ReplaceFile(const std::u16string& Source, const std::u16string& Target) {
   // The rename is done; a failed folder sync only weakens durability after a power cut.
   SyncFolder(Native(FolderOf(Target)));
   return true;
+}
+
+void ClearLastError() {
+  errno = 0;
+}
+
+std::string LastErrorText() {
+  return errno != 0 ? std::strerror(errno) : std::string();
 }
 
 bool CopyPermissions(const std::u16string& From, const std::u16string& To) {

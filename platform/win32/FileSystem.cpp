@@ -86,8 +86,10 @@ bool DeleteFile(const std::u16string& FileName) {
 }
 
 bool RenameNoReplace(const std::u16string& From, const std::u16string& To) {
-  if (ShouldFail(TFaultPoint::fpRename) || !UsableName(From) || !UsableName(To))
+  if (ShouldFail(TFaultPoint::fpRename) || !UsableName(From) || !UsableName(To)) {
+    ::SetLastError(ERROR_INVALID_NAME);
     return false;
+  }
   return ::MoveFileW(Wide(From), Wide(To)); // fails when To exists
 }
 
@@ -97,6 +99,15 @@ bool ReplaceFile(const std::u16string& Source, const std::u16string& Target) {
   // One step for whoever looks at Target; WRITE_THROUGH returns once the move is on disk.
   return ::MoveFileExW(Wide(Source), Wide(Target),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+void ClearLastError() {
+  ::SetLastError(ERROR_SUCCESS);
+}
+
+std::string LastErrorText() {
+  const DWORD Code = ::GetLastError();
+  return Code != ERROR_SUCCESS ? win32::SystemErrorText(Code) : std::string();
 }
 
 bool CopyPermissions(const std::u16string& From, const std::u16string& To) {
