@@ -212,7 +212,8 @@ TEST_F(EditingThroughTheGridTest, AnUnchangedValueChangesNoByte) {
 // file's real name; a changed answer is the new name.
 TEST_F(EditingThroughTheGridTest, ANameThatIsNotUtf8KeepsItsBytesUnlessChanged) {
   const std::string Odd = "0 Canci\xF3n del Mar.mp3";
-  MakeSong(Music, Odd, "cbr16_8000_mono.mp3", {u"", u"Sea Song", u"", u""});
+  fs::rename(MakeSong(Music, "sea.mp3", "cbr16_8000_mono.mp3", {u"", u"Sea Song", u"", u""}),
+             Music / Odd);
   FormMain->EDTSourceFolderChange();
   ASSERT_EQ(FormMain->Cell(1, 1), Odd);
   const auto Before = FolderHashes(Music);
