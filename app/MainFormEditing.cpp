@@ -7,6 +7,7 @@
 #include "mp3/ID3v2Tag.h"
 #include "mp3/ResultCodes.h"
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 #include "platform/Text.h"
 
 #include <QTableWidget>
@@ -52,6 +53,24 @@ struct TTagColumn {
 std::string FailureReason(const std::string& Otherwise) {
   const std::string System = platform::LastErrorText();
   return System.empty() ? Otherwise : System;
+}
+
+// What a failed tag write's code means, for a failure the system gave no reason for.
+std::string WriteFailure(uint8_t Code) {
+  switch (Code) {
+  case rcNoFile:
+    return "the file does not exist";
+  case rcTempCreate:
+    return "a temporary file could not be created";
+  case rcWriteOpen:
+    return "the file could not be opened for writing";
+  case rcStreamWrite:
+    return "fewer bytes than needed could be written";
+  case rcAudioCopy:
+    return "the audio could not be copied";
+  default:
+    return "error " + std::to_string(Code);
+  }
 }
 
 } // namespace
@@ -129,7 +148,7 @@ void TFormMain::StrGridSongsDblClick() {
     platform::ClearLastError();
     if (const uint8_t Written = ID3Tag->WriteToFile(platform::SystemToWide(Song)); Written != rcOk)
       ShowMessage("The tag of " + Name +
-                  " could not be written: " + FailureReason("error " + std::to_string(Written)));
+                  " could not be written: " + FailureReason(WriteFailure(Written)));
     break;
   }
   default:

@@ -19,11 +19,6 @@ bool DeleteFile(const std::u16string& FileName);
 bool RenameNoReplace(const std::u16string& From, const std::u16string& To);
 // Puts Source in Target's place in one step (Target may exist), then makes the change durable.
 bool ReplaceFile(const std::u16string& Source, const std::u16string& Target);
-// The calling thread's last system error, for a failure's message: ClearLastError before the
-// operation, LastErrorText after it ("" when nothing failed in the system since).
-void ClearLastError();
-std::string LastErrorText();
-
 // Gives To the permission bits of From (no-op where the system has none).
 bool CopyPermissions(const std::u16string& From, const std::u16string& To);
 

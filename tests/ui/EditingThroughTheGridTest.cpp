@@ -288,6 +288,22 @@ TEST_F(EditingThroughTheGridTest, AFailedWriteOrRenameIsSaid) {
     EXPECT_EQ(FolderHashes(Music), Before);
     EXPECT_EQ(FormMain->Cell(1, 3 + Added), New);
   }
+
+  // A tag that claims more bytes than the file holds is read, but cannot be written back.
+  std::ofstream(Music / "8 cut.mp3", std::ios::binary)
+      << std::string("ID3\x03\0\0\x00\x36\x6E\x20TIT2\0\0\0\x0A\0\0\0Cut Short", 30)
+      << Bytes(fs::path(TAMBORIL_SOURCE_DIR) / "tests/data/cbr16_8000_mono.mp3");
+  FormMain->EDTSourceFolderChange();
+  ASSERT_EQ(FormMain->Cell(4, 4), "Cut Short");
+  const auto Before = FolderHashes(Music);
+  Click(4, 4);
+  Answer("Longer Now");
+  F2();
+  EXPECT_EQ(Asked(), (std::vector<std::string>{
+                         "input|Change title|Cut Short",
+                         "message|The tag of 8 cut.mp3 could not be written: the audio could not "
+                         "be copied"}));
+  EXPECT_EQ(FolderHashes(Music), Before);
 }
 
 } // namespace
