@@ -282,7 +282,9 @@ void TFormMain::FillSongTable(const std::vector<std::string>& Songs) {
         const int Row = static_cast<int>(Index) + 1;
         const std::string Values[7] = {std::to_string(Row),
                                        NamePart(Songs[Index]),
-                                       LengthText(Song.Duration, DecimalSeparator),
+                                       Song.Duration == TSongFacts::UnknownDuration
+                                           ? std::string()
+                                           : LengthText(Song.Duration, DecimalSeparator),
                                        platform::WideToSystem(Song.Album),
                                        platform::WideToSystem(Song.Title),
                                        platform::WideToSystem(Song.Artist),
@@ -293,6 +295,11 @@ void TFormMain::FillSongTable(const std::vector<std::string>& Songs) {
       },
       [&](std::size_t Done, std::size_t Total) { Progress.Update(Done, Total); });
   StrGridSongs->setUpdatesEnabled(true);
+  // A table that shrank moved the current cell without a selection signal: F2, the double click
+  // and Play act on the cell the grid highlights, or on none.
+  const bool HasCurrent = StrGridSongs->currentRow() >= 0 && StrGridSongs->currentColumn() >= 0;
+  SelectedRow = HasCurrent ? StrGridSongs->currentRow() + 1 : 0;
+  SelectedCol = HasCurrent ? StrGridSongs->currentColumn() : 0;
 }
 
 void TFormMain::StrGridSongsSelectCell(int ACol, int ARow) {

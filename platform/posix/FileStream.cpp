@@ -1,6 +1,7 @@
 #include "platform/FileStream.h"
 
 #include "platform/FaultInjection.h"
+#include "platform/LastError.h"
 #include "platform/Text.h"
 
 #include <cerrno>
@@ -15,9 +16,13 @@ using platform::TFaultPoint;
 
 namespace {
 
+// errno's reason, kept for the caller's message.
+const std::string& Reason() {
+  return platform::RecordLastError(std::strerror(errno));
+}
+
 std::string ErrorText(const char* What, const std::u16string& FileName) {
-  return std::string(What) + " \"" + platform::WideToSystem(FileName) +
-         "\": " + std::strerror(errno);
+  return std::string(What) + " \"" + platform::WideToSystem(FileName) + "\": " + Reason();
 }
 
 int Fd(intptr_t Handle) {
@@ -129,8 +134,10 @@ TFileStream::~TFileStream() {
 }
 
 std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
-  if (Handle < 0 || ShouldFail(TFaultPoint::fpRead))
+  if (Handle < 0 || ShouldFail(TFaultPoint::fpRead)) {
+    Reason();
     throw EReadError();
+  }
   std::size_t Done = 0;
   auto* Out = static_cast<char*>(Buffer);
   while (Done < Count) {
@@ -138,7 +145,7 @@ std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
     if (N < 0) {
       if (errno == EINTR)
         continue;
-      throw EReadError(std::string("Stream read error: ") + std::strerror(errno));
+      throw EReadError(std::string("Stream read error: ") + Reason());
     }
     if (N == 0)
       break;
@@ -149,8 +156,10 @@ std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
 }
 
 std::size_t TFileStream::Write(const void* Buffer, std::size_t Count) {
-  if (Handle < 0 || ShouldFail(TFaultPoint::fpWrite))
+  if (Handle < 0 || ShouldFail(TFaultPoint::fpWrite)) {
+    Reason();
     throw EWriteError();
+  }
   std::size_t Done = 0;
   const auto* In = static_cast<const char*>(Buffer);
   while (Done < Count) {
@@ -158,7 +167,7 @@ std::size_t TFileStream::Write(const void* Buffer, std::size_t Count) {
     if (N < 0) {
       if (errno == EINTR)
         continue;
-      throw EWriteError(std::string("Stream write error: ") + std::strerror(errno));
+      throw EWriteError(std::string("Stream write error: ") + Reason());
     }
     Done += static_cast<std::size_t>(N);
   }
@@ -176,19 +185,19 @@ void TFileStream::Seek(int64_t Offset) {
 int64_t TFileStream::Size() {
   struct stat St {};
   if (Handle < 0 || ::fstat(Fd(Handle), &St) != 0)
-    throw EStreamError(std::string("Cannot get the file size: ") + std::strerror(errno));
+    throw EStreamError(std::string("Cannot get the file size: ") + Reason());
   return static_cast<int64_t>(St.st_size);
 }
 
 void TFileStream::Truncate() {
   if (Handle < 0 || ShouldFail(TFaultPoint::fpTruncate) ||
       ::ftruncate(Fd(Handle), static_cast<off_t>(Pos)) != 0)
-    throw EWriteError(std::string("Cannot truncate the file: ") + std::strerror(errno));
+    throw EWriteError(std::string("Cannot truncate the file: ") + Reason());
 }
 
 void TFileStream::Flush() {
   if (Handle < 0 || ShouldFail(TFaultPoint::fpFlush) || ::fsync(Fd(Handle)) != 0)
-    throw EWriteError(std::string("Cannot flush the file: ") + std::strerror(errno));
+    throw EWriteError(std::string("Cannot flush the file: ") + Reason());
 }
 
 void TFileStream::Close() {
@@ -197,5 +206,5 @@ void TFileStream::Close() {
   const int F = Fd(Handle);
   Handle = -1;
   if (::close(F) != 0)
-    throw EWriteError(std::string("Cannot close the file: ") + std::strerror(errno));
+    throw EWriteError(std::string("Cannot close the file: ") + Reason());
 }

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/FaultInjection.h"
+#include "platform/LastError.h"
 #include "platform/Mp3Names.h"
 #include "platform/Text.h"
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/limits.h>
@@ -22,6 +24,12 @@ namespace platform {
 const char16_t PathSeparator = u'/';
 
 namespace {
+
+// Keeps errno's reason for the caller's message; false.
+bool Failed() {
+  RecordLastError(std::strerror(errno));
+  return false;
+}
 
 std::string Native(const std::u16string& Name) {
   return WideToSystem(Name);
@@ -59,29 +67,33 @@ bool DeleteFile(const std::u16string& FileName) {
 }
 
 bool RenameNoReplace(const std::u16string& From, const std::u16string& To) {
-  if (ShouldFail(TFaultPoint::fpRename))
-    return false;
+  if (ShouldFail(TFaultPoint::fpRename)) {
+    errno = EIO;
+    return Failed();
+  }
   const std::string Src = Native(From);
   const std::string Dst = Native(To);
 #ifdef SYS_renameat2
   if (::syscall(SYS_renameat2, AT_FDCWD, Src.c_str(), AT_FDCWD, Dst.c_str(), 1 /*NOREPLACE*/) == 0)
     return true;
   if (errno != ENOSYS && errno != EINVAL)
-    return false;
+    return Failed();
 #endif
   // File systems without renameat2: a hard link fails when the target exists.
   if (::link(Src.c_str(), Dst.c_str()) != 0)
-    return false;
+    return Failed();
   ::unlink(Src.c_str());
   return true;
 }
 
 bool ReplaceFile(const std::u16string& Source, const std::u16string& Target) {
-  if (ShouldFail(TFaultPoint::fpRename))
-    return false;
+  if (ShouldFail(TFaultPoint::fpRename)) {
+    errno = EIO;
+    return Failed();
+  }
   const std::string Dst = Native(Target);
   if (::rename(Native(Source).c_str(), Dst.c_str()) != 0)
-    return false;
+    return Failed();
   // The rename is done; a failed folder sync only weakens durability after a power cut.
   SyncFolder(Native(FolderOf(Target)));
   return true;

@@ -3,6 +3,7 @@
 #include "platform/FileStream.h"
 
 #include "platform/FaultInjection.h"
+#include "platform/LastError.h"
 #include "platform/Text.h"
 #include "platform/win32/WinApi.h"
 
@@ -21,13 +22,14 @@ HANDLE H(intptr_t Handle) {
   return reinterpret_cast<HANDLE>(Handle);
 }
 
+// The system's reason, kept for the caller's message.
 std::string ErrorText(const char* What, const std::u16string& FileName, DWORD Code) {
   return std::string(What) + " \"" + platform::WideToSystem(FileName) +
-         "\": " + SystemErrorText(Code);
+         "\": " + platform::RecordLastError(SystemErrorText(Code));
 }
 
 std::string ErrorText(const char* What) {
-  return std::string(What) + ": " + SystemErrorText(::GetLastError());
+  return std::string(What) + ": " + platform::RecordLastError(SystemErrorText(::GetLastError()));
 }
 
 // A handle to a regular file: no folder, console, pipe or other device.
