@@ -62,9 +62,21 @@ struct TLegacyWindow {
   int64_t End() const { return Start + Length; }
 };
 
+// Bytes of one frame per kbit/s per kHz: samples per frame / 8.
+int64_t BytesPerKbitFactor(const TMpegHeader& H) {
+  return TMpegInfo::SamplesPerFrame(H.Version, H.Layer) / 8;
+}
+
+// floor(A * B / D) modulo 2^64 without overflow in the part that matters (A < 2^16, D < 2^49).
+uint64_t MulDiv(uint64_t A, uint64_t B, uint64_t D) {
+  return A * (B / D) + A * (B % D) / D;
+}
+
+} // namespace
+
 // What the scan has read of the stream: one run of bytes, read again from a new start when a
 // candidate needs bytes beyond it.
-class TReadWindow {
+class TMpegInfo::TReadWindow {
 public:
   TReadWindow(TStream& Stream, int64_t Start, int64_t Size) : Stream(Stream), Size(Size) {
     Load(Start, Start + 4);
@@ -106,18 +118,6 @@ private:
   int64_t Base = 0;
   int64_t Length = 0;
 };
-
-// Bytes of one frame per kbit/s per kHz: samples per frame / 8.
-int64_t BytesPerKbitFactor(const TMpegHeader& H) {
-  return TMpegInfo::SamplesPerFrame(H.Version, H.Layer) / 8;
-}
-
-// floor(A * B / D) modulo 2^64 without overflow in the part that matters (A < 2^16, D < 2^49).
-uint64_t MulDiv(uint64_t A, uint64_t B, uint64_t D) {
-  return A * (B / D) + A * (B % D) / D;
-}
-
-} // namespace
 
 int64_t TMpegInfo::SamplesPerFrame(int Version, int Layer) {
   if (Layer == 1)
@@ -279,12 +279,14 @@ namespace {
 // Where the audio may begin after an ID3v2 tag at Start: the first byte after a tag whose header
 // is well formed (version and revision below FF, a syncsafe size), its footer included; Start
 // when no such tag stands there.
-int64_t AfterTagAt(TStream& Stream, int64_t Start) {
-  uint8_t H[TagHeaderSize];
-  if (Stream.Position() != Start)
-    Stream.Seek(Start);
-  if (Stream.Read(H, sizeof H) != sizeof H || std::memcmp(H, "ID3", 3) != 0 || H[3] == 0xFF ||
-      H[4] == 0xFF || ((H[6] | H[7] | H[8] | H[9]) & 0x80) != 0)
+int64_t AfterTagAt(TMpegInfo::TReadWindow& Window, int64_t Start) {
+  Window.Ensure(Start, Start + TagHeaderSize);
+  const auto Head = Window.Bytes(Start, Start + TagHeaderSize);
+  if (Head.size() != TagHeaderSize)
+    return Start;
+  const uint8_t* H = Head.data();
+  if (std::memcmp(H, "ID3", 3) != 0 || H[3] == 0xFF || H[4] == 0xFF ||
+      ((H[6] | H[7] | H[8] | H[9]) & 0x80) != 0)
     return Start;
   const int64_t Body = int64_t{H[6]} << 21 | int64_t{H[7]} << 14 | int64_t{H[8]} << 7 | H[9];
   const bool Footer = H[3] == 4 && (H[5] & 0x10) != 0;
@@ -303,10 +305,11 @@ uint8_t TMpegInfo::LoadFromStream(TStream& Stream) noexcept {
     FileSize = Size;
     // A tag's bytes (a comment's byte order marks, a picture) can look like three frames in a
     // row: the audio is looked for after the tag first, and inside it only when none follows.
-    const int64_t AfterTag = AfterTagAt(Stream, Start);
-    if (AfterTag > Start && AfterTag < Size && Scan(Stream, Start, AfterTag, Size))
+    TReadWindow Window(Stream, Start, Size);
+    const int64_t AfterTag = AfterTagAt(Window, Start);
+    if (AfterTag > Start && AfterTag < Size && Scan(Window, Start, AfterTag, Size))
       return rcOk;
-    return Scan(Stream, Start, Start, AfterTag > Start ? std::min(AfterTag, Size) : Size)
+    return Scan(Window, Start, Start, AfterTag > Start ? std::min(AfterTag, Size) : Size)
                ? rcOk
                : rcNoMpegFrame;
   } catch (...) {
@@ -314,9 +317,8 @@ uint8_t TMpegInfo::LoadFromStream(TStream& Stream) noexcept {
   }
 }
 
-bool TMpegInfo::Scan(TStream& Stream, int64_t Start, int64_t From, int64_t Until) {
+bool TMpegInfo::Scan(TReadWindow& Window, int64_t Start, int64_t From, int64_t Until) {
   const int64_t Size = FileSize;
-  TReadWindow Window(Stream, From, Size);
   // The classic window stands where a scan from Start put it, wherever this one begins.
   TLegacyWindow Legacy{Start, std::clamp<int64_t>(Size - Start, 0, LegacyWindow), Size};
 

@@ -77,9 +77,12 @@ public:
   static int GetFrameLength(uint8_t Version, uint8_t Layer, bool Padding, int Samplerate,
                             int Bitrate);
 
+  // What the scan has read of the stream (MpegInfo.cpp).
+  class TReadWindow;
+
 private:
   // Looks for the first run of three frames that starts in [From, Until); the classic window is
   // placed as for a scan from Start.
-  bool Scan(TStream& Stream, int64_t Start, int64_t From, int64_t Until);
+  bool Scan(TReadWindow& Window, int64_t Start, int64_t From, int64_t Until);
   bool Accept(const TMpegHeader& First, const TXingHeader& Xing, int64_t Pos);
 };
