@@ -19,10 +19,10 @@ const uint8_t FrameFlagMasks[5][10] = {
 namespace {
 
 constexpr std::size_t StatusByte = 8;
+constexpr std::size_t FormatByte = 9;
 // Bodies below this come with the reads of the frame list anyway; a larger one (a picture) is
 // left in its file when a source is given.
 constexpr int64_t DeferredBodyMinimum = 4096;
-constexpr std::size_t FormatByte = 9;
 
 std::size_t IDLength(uint8_t Version) {
   return Version == 2 ? 3 : 4;
