@@ -84,6 +84,9 @@ uint8_t TID3v2Tag::WriteToFile(const std::u16string& Name) {
   try {
     if (!platform::FileExists(Name))
       return rcNoFile;
+    // Before the song is opened for writing, which would keep Windows from opening it again.
+    if (LoadDeferredBodies() != rcOk)
+      return rcReadFailed;
     FileName = Name;
     std::unique_ptr<TFileStream> File;
     try {
@@ -101,6 +104,8 @@ uint8_t TID3v2Tag::WriteToFile(const std::u16string& Name) {
 }
 
 uint8_t TID3v2Tag::WriteToStream(TStream& Stream) {
+  if (LoadDeferredBodies() != rcOk)
+    return rcReadFailed;
   return WriteTag(Stream, nullptr);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/FileIdentity.h"
 #include "platform/Stream.h"
 
 #include <cstdint>
@@ -39,6 +40,10 @@ public:
   int64_t Position() const override { return Pos; }
   int64_t Size() override;
   void Truncate() override;
+
+  // The open file's identity, size and modification time now. Throws EReadError when the system
+  // cannot tell.
+  TFileIdentity Identity() const;
 
   // Makes everything written so far durable on disk. Throws EWriteError on failure.
   void Flush();
