@@ -91,12 +91,21 @@ bool RenameNoReplace(const std::u16string& From, const std::u16string& To) {
   return ::MoveFileW(Wide(From), Wide(To)); // fails when To exists
 }
 
-bool ReplaceFile(const std::u16string& Source, const std::u16string& Target) {
+bool ReplaceFile(const std::u16string& Source, const std::u16string& Target, bool* Durable) {
   if (ShouldFail(TFaultPoint::fpRename) || !UsableName(Source) || !UsableName(Target))
     return false;
   // One step for whoever looks at Target; WRITE_THROUGH returns once the move is on disk.
-  return ::MoveFileExW(Wide(Source), Wide(Target),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!::MoveFileExW(Wide(Source), Wide(Target),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return false;
+  if (Durable != nullptr)
+    *Durable = true;
+  return true;
+}
+
+// Names reach the disk with the calls that change them (WRITE_THROUGH above).
+bool SyncFolder(const std::u16string&) {
+  return true;
 }
 
 bool CopyPermissions(const std::u16string& From, const std::u16string& To) {

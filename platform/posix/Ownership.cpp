@@ -1,0 +1,33 @@
+#include "platform/posix/Ownership.h"
+
+#include <unistd.h>
+
+namespace platform::posix {
+
+namespace {
+
+bool SameOwner(const struct stat& A, const struct stat& B) {
+  return A.st_uid == B.st_uid && A.st_gid == B.st_gid;
+}
+
+bool SameMode(const struct stat& A, const struct stat& B) {
+  return (A.st_mode & 07777) == (B.st_mode & 07777);
+}
+
+} // namespace
+
+bool GiveOwnerAndMode(int Fd, const struct stat& Song) {
+  struct stat Mine {};
+  if (::fstat(Fd, &Mine) != 0)
+    return false;
+  if (!SameOwner(Song, Mine) && ::fchown(Fd, Song.st_uid, Song.st_gid) != 0 &&
+      Song.st_gid != Mine.st_gid)
+    ::fchown(Fd, static_cast<uid_t>(-1), Song.st_gid); // the group alone, where only that fails
+  // After the owner: a change of owner clears the set-user and set-group bits. The system may also
+  // drop set-group silently (a group the caller is not in), so only a fresh look tells.
+  if (::fstat(Fd, &Mine) != 0 || (!SameMode(Song, Mine) && ::fchmod(Fd, Song.st_mode & 07777) != 0))
+    return false;
+  return ::fstat(Fd, &Mine) == 0 && SameOwner(Song, Mine) && SameMode(Song, Mine);
+}
+
+} // namespace platform::posix
