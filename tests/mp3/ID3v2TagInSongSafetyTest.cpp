@@ -101,6 +101,7 @@ protected:
     TagFileTest::TearDown();
   }
 
+#ifndef _WIN32
   // After a write that failed or was killed: the song is the old one or the new one, or a whole
   // copy of the old one is in the temporary folder. Empty when so, else what is wrong. Removes
   // the copies; Torn counts the songs that needed one.
@@ -120,6 +121,7 @@ protected:
     }
     return Wrong;
   }
+#endif
 
   Bytes New;
 };

@@ -36,8 +36,6 @@ using namespace songplaces;
 
 namespace {
 
-#ifndef _WIN32
-
 Bytes RealAudio() {
   return ReadAll(std::string(TAMBORIL_TEST_DATA) + "/vbr_44100_stereo.mp3");
 }
@@ -87,8 +85,6 @@ std::string ReadBackDiffers(const std::string& Song) {
   return Out.str();
 }
 
-#endif
-
 class ID3v2TagRewrite : public TagFileTest {
 protected:
   void SetUp() override {
@@ -104,7 +100,6 @@ protected:
     platform::SetFaultHook(nullptr);
     TagFileTest::TearDown();
   }
-#ifndef _WIN32
   // The song as a rewrite by a new file beside it makes it.
   Bytes Expected(const Bytes& Original) {
     const std::string Plain = Dir / "plain.mp3";
@@ -114,8 +109,30 @@ protected:
     std::filesystem::remove(Plain);
     return Result;
   }
-#endif
 };
+
+// A song with a second name, edited by a writer who could give a new file anything (root, or
+// anyone on Windows): both names show the edit, read back by both readers.
+TEST_F(ID3v2TagRewrite, BothNamesShowTheEdit) {
+  const std::string Song = Dir / "song.mp3";
+  const std::string Second = Dir / "second name.mp3";
+  for (const auto& [What, Original] : Originals()) {
+    SCOPED_TRACE(What);
+    const Bytes New = Expected(Original);
+    WriteAll(Song, Original);
+    std::error_code Error;
+    std::filesystem::create_hard_link(Song, Second, Error);
+    if (Error)
+      GTEST_SKIP() << "no hard links here: " << Error.message();
+    EXPECT_EQ(EditInFull(Song), rcOk);
+    EXPECT_EQ(ReadAll(Song), New);
+    EXPECT_EQ(ReadAll(Second), New) << "the names show other songs";
+    EXPECT_EQ(ReadBackDiffers(Second), "");
+    EXPECT_EQ(SongFolderNames(), (std::vector<std::string>{"second name.mp3", "song.mp3"}));
+    EXPECT_TRUE(TempNames().empty());
+    std::filesystem::remove(Second);
+  }
+}
 
 // A normal user edits every text of a song a new file cannot replace: the song file itself gets
 // the new tag, byte for byte what a rewrite beside it would have made, and keeps its owner,
