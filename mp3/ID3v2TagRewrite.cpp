@@ -14,25 +14,25 @@
 
 uint8_t TID3v2Tag::RewriteSong(TFileStream& Song, const std::u16string& SongFile, TNewTag& New) {
   TTempFile Whole;
+  bool Replaceable = false;
   try {
     // A new file under one of its names would split the song from its other names.
-    if (Song.LinkCount() > 1)
-      return WriteIntoSong(Song, New);
-    // Unnamed where the system can, so that a writer killed while it copies leaves nothing.
-    Whole.Stream = CreateSiblingTempFile(SongFile, Whole.Name);
+    if (Song.LinkCount() == 1) {
+      // Unnamed where the system can, so that a writer killed while it copies leaves nothing.
+      Whole.Stream = CreateSiblingTempFile(SongFile, Whole.Name);
+      // An owner, group or mode the writer cannot give would change the song's.
+      Replaceable = Whole.Name.empty() ? Whole.Stream->TakeOwnerAndPermissions(Song)
+                                       : platform::CopyPermissions(SongFile, Whole.Name);
+    }
   } catch (const EFNoPermission&) {
-    return WriteIntoSong(Song, New); // a folder that takes no new file, the song writable
+    // A folder that takes no new file; the song itself may still be writable.
   } catch (const std::exception&) {
     return rcAudioCopy;
   }
-  const bool Same = Whole.Name.empty() ? Whole.Stream->TakeOwnerAndPermissions(Song)
-                                       : platform::CopyPermissions(SongFile, Whole.Name);
-  if (!Same) {
-    // An owner, group or mode the writer cannot give: the song keeps its own.
-    Whole.Discard();
-    return WriteIntoSong(Song, New);
-  }
-  return WriteNewFile(Song, SongFile, Whole, New);
+  if (Replaceable)
+    return WriteNewFile(Song, SongFile, Whole, New);
+  Whole.Discard();
+  return WriteIntoSong(Song, New);
 }
 
 // The complete new file is made beside the song, flushed, and put in the song's place with one
