@@ -173,6 +173,26 @@ TEST_F(ID3v2TagSafety, RewriteSyncsTheNewFileBeforeItsRenameAndTheFolderAfter) {
 #endif
 }
 
+// The song's folder cannot be synced after the rename: the edit is done (0), and the report says
+// that a power cut may still bring back the old song, instead of nothing at all.
+TEST_F(ID3v2TagSafety, FolderThatCannotBeSyncedIsReported) {
+  const Edit Grow = Edits()[2];
+  WriteAll(Song(), Grow.Original);
+  ASSERT_EQ(ApplyEdit(Song(), Grow), rcOk);
+  const Bytes Grown = ReadAll(Song());
+  WriteAll(Song(), Grow.Original);
+  Injected = {TFaultPoint::fpSyncFolder, 1, false};
+  platform::SetFaultHook(FailNth);
+  EXPECT_EQ(ApplyEdit(Song(), Grow), rcOk);
+  platform::SetFaultHook(nullptr);
+  EXPECT_EQ(ReadAll(Song()), Grown);
+#ifndef _WIN32
+  EXPECT_TRUE(Injected.Fired);
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_NE(Reports[0].find("could not be synced"), std::string::npos) << Reports[0];
+#endif
+}
+
 // The rename that would put the new file in the song's place fails: the song is untouched and
 // nothing is left, which is code 8, not 3 (audio incomplete).
 TEST_F(ID3v2TagSafety, FailedFinalRenameIsCodeEight) {
