@@ -31,7 +31,8 @@ public:
   // Gives this file the owner, group and permission bits (set-ID and sticky bits included) of
   // the open file Song, as far as the system lets the caller. true only when this file has all of
   // them now: false when one could not be given (another user as owner, a group the caller is
-  // not in) or Song could not be read. No-op (true) where files have no such bits.
+  // not in), when Song has more (an access list, attributes of its own) or could not be read.
+  // No-op (true) where files have no such bits.
   bool TakeOwnerAndPermissions(const TFileStream& Song);
   // How many names (hard links) the file has. Throws EStreamError when the system cannot tell.
   uint32_t LinkCount() const;

@@ -25,7 +25,8 @@ bool ReplaceFile(const std::u16string& Source, const std::u16string& Target,
 // Makes the names in Folder durable (Linux: fsync of the folder; elsewhere nothing to do).
 bool SyncFolder(const std::u16string& Folder);
 // Gives To the owner, group and permission bits of From as far as the system lets the caller
-// (Windows: the attributes that are the user's). true only when To has all of them now.
+// (Windows: the attributes that are the user's). true only when To has all of them now, and From
+// has nothing more (an access list, attributes of its own).
 bool CopyPermissions(const std::u16string& From, const std::u16string& To);
 
 // The system's temporary folder with a trailing separator; empty when the system has none.

@@ -113,6 +113,7 @@ void TFileStream::LinkAs(const std::u16string& FileName) {
 bool TFileStream::TakeOwnerAndPermissions(const TFileStream& Song) {
   struct stat Wanted {};
   return Handle >= 0 && Song.Handle >= 0 && ::fstat(Fd(Song.Handle), &Wanted) == 0 &&
+         !platform::posix::HasOwnAttributes(Fd(Song.Handle)) &&
          platform::posix::GiveOwnerAndMode(Fd(Handle), Wanted);
 }
 

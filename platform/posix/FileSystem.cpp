@@ -91,7 +91,12 @@ bool SyncFolder(const std::u16string& Folder) {
 
 bool CopyPermissions(const std::u16string& From, const std::u16string& To) {
   struct stat Song {};
-  if (::stat(Native(From).c_str(), &Song) != 0)
+  const int S = ::open(Native(From).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (S < 0)
+    return false;
+  const bool Plain = ::fstat(S, &Song) == 0 && !posix::HasOwnAttributes(S);
+  ::close(S);
+  if (!Plain)
     return false;
   // Through a descriptor, so that a link put in To's place meanwhile is never followed.
   const int F = ::open(Native(To).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

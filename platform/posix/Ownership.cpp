@@ -1,6 +1,10 @@
 #include "platform/posix/Ownership.h"
 
+#include <cstring>
+#include <string_view>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform::posix {
 
@@ -28,6 +32,26 @@ bool GiveOwnerAndMode(int Fd, const struct stat& Song) {
   if (::fstat(Fd, &Mine) != 0 || (!SameMode(Song, Mine) && ::fchmod(Fd, Song.st_mode & 07777) != 0))
     return false;
   return ::fstat(Fd, &Mine) == 0 && SameOwner(Song, Mine) && SameMode(Song, Mine);
+}
+
+bool HasOwnAttributes(int Fd) {
+  for (int Attempt = 0; Attempt < 3; ++Attempt) {
+    const ssize_t Size = ::flistxattr(Fd, nullptr, 0);
+    if (Size <= 0)
+      return false; // none, or a file system without them
+    std::vector<char> Names(static_cast<std::size_t>(Size));
+    const ssize_t Got = ::flistxattr(Fd, Names.data(), Names.size());
+    if (Got < 0)
+      continue; // the list grew meanwhile
+    for (std::size_t At = 0; At < static_cast<std::size_t>(Got);) {
+      const std::string_view Name(Names.data() + At);
+      if (Name != "security.selinux")
+        return true;
+      At += Name.size() + 1;
+    }
+    return false;
+  }
+  return true; // cannot tell: as if it had some
 }
 
 } // namespace platform::posix

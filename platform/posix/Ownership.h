@@ -10,4 +10,9 @@ namespace platform::posix {
 // a privileged caller another owner. true only when the file has all of them now.
 bool GiveOwnerAndMode(int Fd, const struct stat& Song);
 
+// true when the file open as Fd has extended attributes that a new file would not get: an access
+// list, a user's own attributes. A security label, which the system gives every new file, does
+// not count.
+bool HasOwnAttributes(int Fd);
+
 } // namespace platform::posix

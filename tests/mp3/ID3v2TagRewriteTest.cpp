@@ -22,7 +22,9 @@
 
 #ifndef _WIN32
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -237,6 +239,46 @@ TEST_F(ID3v2TagRewrite, NewFileKeepsSetIdAndStickyBits) {
   }
 #else
   GTEST_SKIP() << "Windows files have no set-ID or sticky bits";
+#endif
+}
+
+// A song with extended attributes that a new file would not get (an access list that lets one
+// more user read it, a user's own attribute, such as the address a browser notes on a download)
+// is rewritten in place and keeps them.
+TEST_F(ID3v2TagRewrite, AttributesANewFileWouldNotGetAreKept) {
+#ifdef __linux__
+  const Bytes Original = Originals()[0].second;
+  const Bytes New = Expected(Original);
+  // A version-2 access list: owner rw, user OtherUser r, group r, mask r, others r.
+  const auto Entry = [](uint16_t Tag, uint16_t Perm, uint32_t Id) {
+    return Bytes{uint8_t(Tag), uint8_t(Tag >> 8), uint8_t(Perm),     uint8_t(Perm >> 8),
+                 uint8_t(Id),  uint8_t(Id >> 8),  uint8_t(Id >> 16), uint8_t(Id >> 24)};
+  };
+  const Bytes Acl = Bytes{2, 0, 0, 0} + Entry(0x01, 6, ~0u) + Entry(0x02, 4, testchild::OtherUser) +
+                    Entry(0x04, 4, ~0u) + Entry(0x10, 4, ~0u) + Entry(0x20, 4, ~0u);
+  const std::pair<const char*, Bytes> Attributes[] = {
+      {"system.posix_acl_access", Acl},
+      {"user.xdg.origin.url", Text("https://example.org/song.mp3")},
+  };
+  const std::string Song = Dir / "song.mp3";
+  for (const auto& [Name, Value] : Attributes) {
+    SCOPED_TRACE(Name);
+    WriteAll(Song, Original);
+    if (::setxattr(Song.c_str(), Name, Value.data(), Value.size(), 0) != 0)
+      GTEST_SKIP() << "this file system keeps no " << Name << ": " << std::strerror(errno);
+    const TFileFacts Before = Facts(Song);
+    EXPECT_EQ(EditInFull(Song), rcOk);
+    EXPECT_EQ(ReadAll(Song), New);
+    EXPECT_EQ(Facts(Song).Inode, Before.Inode) << "the song was replaced by a new file";
+    Bytes Now(Value.size() + 16);
+    const ssize_t Size = ::getxattr(Song.c_str(), Name, Now.data(), Now.size());
+    ASSERT_GE(Size, 0) << Name << " is gone";
+    Now.resize(static_cast<std::size_t>(Size));
+    EXPECT_EQ(Now, Value);
+    std::filesystem::remove(Song);
+  }
+#else
+  GTEST_SKIP() << "extended attributes are Linux's";
 #endif
 }
 
