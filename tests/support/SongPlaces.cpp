@@ -18,6 +18,8 @@ const std::vector<TPlace>& PlacesANewFileCannotTake() {
       {"read-only folder", 0, 0, 0555, Writer, WriterGroup, 0644, false},
       {"two names", Writer, WriterGroup, 0755, Writer, WriterGroup, 0644, true},
       {"another owner", 0, MusicGroup, 0775, OtherUser, MusicGroup, 0664, false},
+      // Songs copied from another system often keep a group nobody here is in.
+      {"a group the writer is not in", Writer, WriterGroup, 0755, Writer, OtherUser, 0644, false},
   };
   return Places;
 }

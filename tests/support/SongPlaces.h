@@ -1,6 +1,7 @@
 #pragma once
 // Songs placed where a new file cannot take their place unnoticed: a folder that takes no new
-// file, a second name, another user as owner (Linux; the writer is testchild::Writer).
+// file, a second name, another user as owner, a group the writer is not in (Linux; the writer is
+// testchild::Writer).
 
 #ifndef _WIN32
 
