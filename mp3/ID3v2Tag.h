@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+class TFileStream;
+class TTempFile;
+
 class TID3v2Tag {
 public:
   TID3v2Tag(); // Create
@@ -73,6 +76,10 @@ public:
   bool AlwaysWriteUnicode = false;
   bool AutoCorrectCodepage = false;
   TCodePage CodePage = DefaultCodePage;
+  // After a failed write: the file in the temporary folder that holds what the write could not
+  // put back (the whole old song, or the audio of a stream), also named in the error report.
+  // Empty when nothing was left.
+  std::u16string KeptFileName;
 
 private:
   struct TNewTag;
@@ -90,11 +97,14 @@ private:
   const char* OtherYearID() const;
   int FindFrameID(const std::string& FrameID) const;
 
-  // The writer's steps (ID3v2TagWriter.cpp).
+  // The writer's steps (ID3v2TagWriter.cpp; a song file's rewrite: ID3v2TagRewrite.cpp).
   uint8_t WriteTag(TStream& Stream, const std::u16string* SongFile);
   TBuffer BuildTag();
   uint8_t WriteInStream(TStream& Stream, TNewTag& Tag);
-  uint8_t WriteNewFile(TStream& Stream, const std::u16string& SongFile, TNewTag& Tag);
+  uint8_t RewriteSong(TFileStream& Song, const std::u16string& SongFile, TNewTag& Tag);
+  uint8_t WriteNewFile(TFileStream& Song, const std::u16string& SongFile, TTempFile& Whole,
+                       TNewTag& Tag);
+  uint8_t WriteIntoSong(TFileStream& Song, TNewTag& Tag);
 };
 
 // Four bytes of 7 bits each, most significant first. The bytes are not masked on reading.

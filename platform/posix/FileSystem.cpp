@@ -4,6 +4,7 @@
 #include "platform/LastError.h"
 #include "platform/Mp3Names.h"
 #include "platform/Text.h"
+#include "platform/posix/Ownership.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,17 +34,6 @@ bool Failed() {
 
 std::string Native(const std::u16string& Name) {
   return WideToSystem(Name);
-}
-
-bool SyncFolder(const std::string& Folder) {
-  if (ShouldFail(TFaultPoint::fpSyncFolder))
-    return false;
-  const int F = ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (F < 0)
-    return false;
-  const bool Ok = ::fsync(F) == 0;
-  ::close(F);
-  return Ok;
 }
 
 } // namespace
@@ -86,32 +76,48 @@ bool RenameNoReplace(const std::u16string& From, const std::u16string& To) {
   return true;
 }
 
-bool ReplaceFile(const std::u16string& Source, const std::u16string& Target) {
+bool ReplaceFile(const std::u16string& Source, const std::u16string& Target, bool* Durable) {
   if (ShouldFail(TFaultPoint::fpRename)) {
     errno = EIO;
     return Failed();
   }
-  const std::string Dst = Native(Target);
-  if (::rename(Native(Source).c_str(), Dst.c_str()) != 0)
+  if (::rename(Native(Source).c_str(), Native(Target).c_str()) != 0)
     return Failed();
-  // The rename is done; a failed folder sync only weakens durability after a power cut.
-  SyncFolder(Native(FolderOf(Target)));
+  // The rename is done; without the folder's sync it may not survive a power cut.
+  const bool Synced = SyncFolder(FolderOf(Target));
+  if (Durable != nullptr)
+    *Durable = Synced;
   return true;
 }
 
-bool CopyPermissions(const std::u16string& From, const std::u16string& To) {
-  struct stat St {};
-  struct stat Mine {};
-  const std::string Target = Native(To);
-  if (::stat(Native(From).c_str(), &St) != 0 || ::stat(Target.c_str(), &Mine) != 0)
+bool SyncFolder(const std::u16string& Folder) {
+  if (ShouldFail(TFaultPoint::fpSyncFolder))
     return false;
-  // Owner and group where the system lets us (see TFileStream::CopyOwnerAndPermissions).
-  if ((St.st_uid != Mine.st_uid || St.st_gid != Mine.st_gid) &&
-      ::chown(Target.c_str(), St.st_uid, St.st_gid) != 0 && St.st_gid != Mine.st_gid &&
-      ::chown(Target.c_str(), static_cast<uid_t>(-1), St.st_gid) != 0) {
-    // Neither could be given: the file stays the writer's, which is no failure.
-  }
-  return ::chmod(Target.c_str(), St.st_mode & 07777) == 0;
+  const std::string Name = Native(Folder);
+  const int F = ::open(Name.empty() ? "." : Name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (F < 0)
+    return false;
+  const bool Ok = ::fsync(F) == 0;
+  ::close(F);
+  return Ok;
+}
+
+bool CopyPermissions(const std::u16string& From, const std::u16string& To) {
+  struct stat Song {};
+  const int S = ::open(Native(From).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (S < 0)
+    return false;
+  const bool Plain = ::fstat(S, &Song) == 0 && !posix::HasOwnAttributes(S);
+  ::close(S);
+  if (!Plain)
+    return false;
+  // Through a descriptor, so that a link put in To's place meanwhile is never followed.
+  const int F = ::open(Native(To).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (F < 0)
+    return false;
+  const bool Given = posix::GiveOwnerAndMode(F, Song);
+  ::close(F);
+  return Given;
 }
 
 std::u16string TempFolder() {

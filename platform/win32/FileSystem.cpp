@@ -97,14 +97,23 @@ bool RenameNoReplace(const std::u16string& From, const std::u16string& To) {
   return false;
 }
 
-bool ReplaceFile(const std::u16string& Source, const std::u16string& Target) {
+bool ReplaceFile(const std::u16string& Source, const std::u16string& Target, bool* Durable) {
   if (ShouldFail(TFaultPoint::fpRename) || !UsableName(Source) || !UsableName(Target))
     return false;
   // One step for whoever looks at Target; WRITE_THROUGH returns once the move is on disk.
-  if (::MoveFileExW(Wide(Source), Wide(Target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
-  RecordLastError(win32::SystemErrorText(::GetLastError()));
-  return false;
+  if (!::MoveFileExW(Wide(Source), Wide(Target),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    RecordLastError(win32::SystemErrorText(::GetLastError()));
+    return false;
+  }
+  if (Durable != nullptr)
+    *Durable = true;
+  return true;
+}
+
+// Names reach the disk with the calls that change them (WRITE_THROUGH above).
+bool SyncFolder(const std::u16string&) {
+  return true;
 }
 
 bool CopyPermissions(const std::u16string& From, const std::u16string& To) {

@@ -507,7 +507,8 @@ TEST_F(ID3v2TagWrite, NameTakenAndFreedByAnotherWriterIsSkipped) {
 }
 
 // A rewrite replaces the song with a new file: the song's owner and group go over to it where the
-// system lets the writer give them (root), and a writer that may not give them still writes.
+// system lets the writer give them (root). A writer that may not give them still writes, into
+// the song itself, which keeps its owner and group.
 TEST_F(ID3v2TagWrite, RewriteKeepsOwnerAndGroupWhereTheSystemLets) {
 #ifndef _WIN32
   if (::geteuid() != 0)
@@ -546,6 +547,11 @@ TEST_F(ID3v2TagWrite, RewriteKeepsOwnerAndGroupWhereTheSystemLets) {
     });
     EXPECT_EQ(Result, "");
     EXPECT_EQ(SongFolderNames(), std::vector<std::string>{"song.mp3"});
+    ASSERT_EQ(::stat(Song().c_str(), &St), 0);
+    EXPECT_EQ(St.st_uid, 4321u);
+    EXPECT_EQ(St.st_gid, 8765u);
+    EXPECT_EQ(ReadAll(Song()),
+              MakeTag(3, 0, TextFrame(3, "TIT2", "Written by somebody else, longer")) + Tune);
   }
 #else
   GTEST_SKIP() << "Windows files have no owner and group bits; a rewrite keeps their attributes";

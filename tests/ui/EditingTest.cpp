@@ -4,8 +4,8 @@
 #include "app/MainForm.h"
 #include "mp3/ID3v2Tag.h"
 #include "mp3/ResultCodes.h"
+#include "tests/support/TagLibReader.h"
 #include "tests/ui/SongFiles.h"
-#include "tests/ui/TagLibReader.h"
 #include "tests/ui/UiFixture.h"
 
 #include <QLineEdit>
