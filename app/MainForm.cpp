@@ -301,10 +301,18 @@ void TFormMain::FillSongTable(const std::vector<std::string>& Songs) {
       },
       [&](std::size_t Done, std::size_t Total) { Progress.Update(Done, Total); });
   StrGridSongs->setUpdatesEnabled(true);
+  // A table that shrank moved the current cell without a selection signal: F2, the double click
+  // and Play act on the cell the grid highlights, or on none.
+  const bool HasCurrent = StrGridSongs->currentRow() >= 0 && StrGridSongs->currentColumn() >= 0;
+  SelectedRow = HasCurrent ? StrGridSongs->currentRow() + 1 : 0;
+  SelectedCol = HasCurrent ? StrGridSongs->currentColumn() : 0;
   ShowSongCount();
 }
 
 std::string TFormMain::SongLengthText(int32_t Duration) const {
+  // A song without an MPEG stream has no length to show.
+  if (Duration == TSongFacts::UnknownDuration)
+    return {};
   return Settings->ShowMinutesSeconds ? ClockText(Duration)
                                       : LengthText(Duration, DecimalSeparator);
 }

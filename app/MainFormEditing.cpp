@@ -7,9 +7,13 @@
 #include "mp3/ID3v2Tag.h"
 #include "mp3/ResultCodes.h"
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 #include "platform/Text.h"
 
 #include <QTableWidget>
+
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -45,6 +49,30 @@ struct TTagColumn {
   void (TID3v2Tag::*Set)(const std::u16string&);
 };
 
+// Why the system refused, when it said; else Otherwise.
+std::string FailureReason(const std::string& Otherwise) {
+  const std::string System = platform::LastErrorText();
+  return System.empty() ? Otherwise : System;
+}
+
+// What a failed tag write's code means, for a failure the system gave no reason for.
+std::string WriteFailure(uint8_t Code) {
+  switch (Code) {
+  case rcNoFile:
+    return "the file does not exist";
+  case rcTempCreate:
+    return "a temporary file could not be created";
+  case rcWriteOpen:
+    return "the file could not be opened for writing";
+  case rcStreamWrite:
+    return "fewer bytes than needed could be written";
+  case rcAudioCopy:
+    return "the audio could not be copied";
+  default:
+    return "error " + std::to_string(Code);
+  }
+}
+
 } // namespace
 
 void TFormMain::StrGridSongsDblClick() {
@@ -53,42 +81,52 @@ void TFormMain::StrGridSongsDblClick() {
   // The heading row or a row the last refill no longer has holds no song.
   const bool HasSong = N >= 1 && N <= static_cast<int>(SongList.size());
   const std::string Name = HasSong ? Cell(1, N) : std::string();
-  // 1. The loaded song stays as it is until it is stopped.
+  // The loaded song stays as it is until it is stopped.
   if (!PlayingFileName.empty() && PlayingFileName == Name) {
     ShowMessage("Please stop playback bevor you can chan ID3-Title Information.");
     return;
   }
-  // 2.
   const std::string Path = InFolder(SourceFolder, Name);
   if (Name.empty() || !platform::FileExists(platform::SystemToWide(Path))) {
     ShowMessage(Name.empty() ? "No file selected." : "File doesn't exist.");
     return;
   }
-  // 3. Only a tag read whole may be written back: a partly read one would lose frames.
+  // Only a tag read whole may be written back: a partly read one would lose frames.
   const std::string& Song = SongList[static_cast<std::size_t>(N - 1)];
   const uint8_t Read = ID3Tag->ReadFromFile(platform::SystemToWide(Song));
   const bool ReadWhole = Read == rcOk || Read == rcNoTag;
-  // 4.
   static const TTagColumn TagColumns[] = {
       {"Change albumname", "Please enter the new albumname:", &TID3v2Tag::SetAlbum},
       {"Change title", "Please enter the new title:", &TID3v2Tag::SetTitle},
       {"Change artist", "Please enter the new artist:", &TID3v2Tag::SetArtist},
       {"Change year", "Please enter the new year:", &TID3v2Tag::SetYear}};
-  QTableWidgetItem* Item = StrGridSongs->item(N - 1, C);
-  const std::string Current = Cell(C, N);
+  // An answer equal to the text offered (Cancel gives that text back) changes nothing: a
+  // rewrite of the tag is not neutral, and a name that is not UTF-8 is offered in other bytes.
+  const QTableWidgetItem* Item = StrGridSongs->item(N - 1, C);
+  const std::string Offered = Item != nullptr ? Item->text().toStdString() : std::string();
+  std::string RenamedTo;
   switch (C) {
   case 1: {
-    const std::string Old = InFolder(SourceFolder, Current);
     const std::string Answer =
-        InputBox("Change filename", "Please enter the new filename:", Current);
+        InputBox("Change filename", "Please enter the new filename:", Offered);
     const std::string NewName = WithMp3Extension(Answer);
-    if (Item != nullptr)
-      Item->setText(Q(NewName));
-    // A failed move (the name is taken, invalid or the file in use) changes nothing; the
-    // refresh shows the folder as it is. An existing file is never replaced.
-    if (IsPlainName(Answer) && IsPlainName(NewName) && !NewName.empty())
-      platform::RenameNoReplace(platform::SystemToWide(Old),
-                                platform::SystemToWide(InFolder(SourceFolder, NewName)));
+    if (Answer == Offered || NewName == Name)
+      break;
+    // An existing file is never replaced; no name may lead out of the folder.
+    std::string Reason;
+    if (!IsPlainName(Answer) || !IsPlainName(NewName)) {
+      Reason = std::make_error_code(std::errc::invalid_argument).message();
+    } else {
+      platform::ClearLastError();
+      if (platform::RenameNoReplace(platform::SystemToWide(Path),
+                                    platform::SystemToWide(InFolder(SourceFolder, NewName))))
+        RenamedTo = NewName;
+      else
+        Reason = FailureReason("the name was refused");
+    }
+    if (RenamedTo.empty())
+      ShowMessage(Name + " could not be renamed to " + (IsPlainName(Answer) ? NewName : Answer) +
+                  ": " + Reason);
     break;
   }
   case 2:
@@ -103,19 +141,25 @@ void TFormMain::StrGridSongsDblClick() {
       break;
     }
     const TTagColumn& Column = TagColumns[C - 3];
-    const std::string Answer = InputBox(Column.Caption, Column.Prompt, Current);
-    if (Item != nullptr)
-      Item->setText(Q(Answer));
+    const std::string Answer = InputBox(Column.Caption, Column.Prompt, Offered);
+    if (Answer == Offered)
+      break;
     (ID3Tag.get()->*Column.Set)(platform::SystemToWide(Answer));
+    platform::ClearLastError();
+    if (const uint8_t Written = ID3Tag->WriteToFile(platform::SystemToWide(Song)); Written != rcOk)
+      ShowMessage("The tag of " + Name +
+                  " could not be written: " + FailureReason(WriteFailure(Written)));
     break;
   }
   default:
     break;
   }
-  // 5. Written back whatever the column; after a rename the old path is gone and nothing is
-  // written.
-  if (ReadWhole)
-    ID3Tag->WriteToFile(platform::SystemToWide(Song));
-  // 6.
+  // The table shows what is on disk now.
   EDTSourceFolderChange();
+  if (!RenamedTo.empty())
+    for (int Row = 1; Row <= static_cast<int>(SongList.size()); ++Row)
+      if (Cell(1, Row) == RenamedTo) {
+        StrGridSongs->setCurrentCell(Row - 1, 1);
+        break;
+      }
 }

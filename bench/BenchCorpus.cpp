@@ -135,7 +135,7 @@ std::u16string Ascii(const std::string& S) {
   return std::u16string(S.begin(), S.end());
 }
 
-TBytes MakeTag(int Index, TRandom& Rng, bool WithPicture, std::size_t Padding) {
+TBytes MakeTag(int Index, TRandom& Rng, std::size_t PictureBytes, std::size_t Padding) {
   const uint8_t Major = Index % 2 ? 4 : 3;
   // Latin-1 or UTF-16 in v2.3; Latin-1 or UTF-8 in v2.4.
   const uint8_t Wide = Major == 4 ? 3 : 1;
@@ -149,8 +149,8 @@ TBytes MakeTag(int Index, TRandom& Rng, bool WithPicture, std::size_t Padding) {
   Tag.Text(Major == 4 ? "TDRC" : "TYER", Ascii(std::to_string(1960 + Index % 60)), 0, false);
   Tag.Text("TRCK", Ascii(std::to_string(1 + Index % 14) + "/14"), 0, false);
   Tag.Comment(Ascii("Ripped for the benchmark, file " + std::to_string(Index)), Enc);
-  if (WithPicture)
-    Tag.Picture(Rng, 40 * 1024);
+  if (PictureBytes > 0)
+    Tag.Picture(Rng, PictureBytes);
   return Tag.Finish(Padding);
 }
 
@@ -221,10 +221,11 @@ void WriteAll(const std::string& Path, const TBytes& Bytes) {
 
 } // namespace
 
-TBytes MakeSong(int Index, std::size_t AudioBytes) {
+TBytes MakeSong(int Index, std::size_t AudioBytes, std::size_t PictureBytes) {
   TRandom Rng(static_cast<uint64_t>(Index) + 1);
-  TBytes Song =
-      MakeTag(Index, Rng, Index % 4 == 0, 256 + static_cast<std::size_t>(Rng.Below(4096)));
+  if (PictureBytes == 0 && Index % 4 == 0)
+    PictureBytes = 40 * 1024;
+  TBytes Song = MakeTag(Index, Rng, PictureBytes, 256 + static_cast<std::size_t>(Rng.Below(4096)));
   PutAudio(Song, Rng, AudioBytes - 4096 + static_cast<std::size_t>(Rng.Below(8192)),
            Index % 3 == 1);
   if (Index % 5 == 0) { // an ID3v1 tag at the end
@@ -235,21 +236,22 @@ TBytes MakeSong(int Index, std::size_t AudioBytes) {
   return Song;
 }
 
-std::vector<std::string> MakeCorpus(const std::string& Folder, int Count, std::size_t AudioBytes) {
+std::vector<std::string> MakeCorpus(const std::string& Folder, int Count, std::size_t AudioBytes,
+                                    std::size_t PictureBytes) {
   std::filesystem::create_directories(Folder);
   std::vector<std::string> Paths;
   for (int I = 0; I < Count; ++I) {
     char Name[32];
     std::snprintf(Name, sizeof Name, "song-%05d.mp3", I);
     Paths.push_back((std::filesystem::path(Folder) / Name).string());
-    WriteAll(Paths.back(), MakeSong(I, AudioBytes));
+    WriteAll(Paths.back(), MakeSong(I, AudioBytes, PictureBytes));
   }
   return Paths;
 }
 
 void MakeBigSong(const std::string& Path, int64_t TotalBytes) {
   TRandom Rng(424242);
-  TBytes Head = MakeTag(3, Rng, false, 0);
+  TBytes Head = MakeTag(3, Rng, 0, 0);
   std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
   Out.write(reinterpret_cast<const char*>(Head.data()), static_cast<std::streamsize>(Head.size()));
   int64_t Written = static_cast<int64_t>(Head.size());

@@ -9,13 +9,16 @@
 
 namespace bench {
 
-// The song of the given number, about AudioBytes of audio after its tag.
-std::vector<uint8_t> MakeSong(int Index, std::size_t AudioBytes = 100 * 1024);
+// The song of the given number, about AudioBytes of audio after its tag. With PictureBytes, its
+// tag carries a picture of that size; otherwise every fourth song's carries one of 40 KB.
+std::vector<uint8_t> MakeSong(int Index, std::size_t AudioBytes = 100 * 1024,
+                              std::size_t PictureBytes = 0);
 
 // Writes Count songs named "song-NNNNN.mp3" into Folder (made if missing); returns their paths.
-// AudioBytes as for MakeSong (at least 4096).
+// AudioBytes and PictureBytes as for MakeSong (AudioBytes at least 4096).
 std::vector<std::string> MakeCorpus(const std::string& Folder, int Count,
-                                    std::size_t AudioBytes = 100 * 1024);
+                                    std::size_t AudioBytes = 100 * 1024,
+                                    std::size_t PictureBytes = 0);
 
 // A long CBR song of about TotalBytes with a tag that has no padding, written in pieces so that
 // making it needs little memory.

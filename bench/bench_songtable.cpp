@@ -3,9 +3,11 @@
 // tag writes. One run; every figure is a ratio of measures taken in that run.
 //
 // usage: bench_songtable [--folder DIR] [--files N] [--rounds R] [--writes W] [--big-mb MB]
-//   DIR    work folder (default ./bench-corpus); the corpus is made there once and reused
+//                        [--picture-files P] [--picture-kb KB]
+//   DIR    work folder (default ./bench-corpus); the corpora are made there once and reused
 //   N      songs in the corpus (2000); R rounds of each read measure, the median counts (3)
 //   W      files for the in-place write measure (200); MB size of the rewritten big song (300)
+//   P      songs of the picture folder (300), each with a picture of KB kilobytes (1024)
 #include "BenchCorpus.h"
 #include "BenchTiming.h"
 #include "TagLibYardstick.h"
@@ -39,6 +41,8 @@ struct TOptions {
   int Rounds = 3;
   int Writes = 200;
   int BigMb = 300;
+  int PictureFiles = 300;
+  int PictureKb = 1024;
 };
 
 TOptions ParseOptions(int argc, char** argv) {
@@ -56,6 +60,10 @@ TOptions ParseOptions(int argc, char** argv) {
       O.Writes = std::atoi(Value);
     else if (Key == "--big-mb")
       O.BigMb = std::atoi(Value);
+    else if (Key == "--picture-files")
+      O.PictureFiles = std::atoi(Value);
+    else if (Key == "--picture-kb")
+      O.PictureKb = std::atoi(Value);
   }
   return O;
 }
@@ -169,16 +177,19 @@ void BigRewrite(const TOptions& O) {
   fs::remove(Big);
 }
 
-std::vector<std::string> Corpus(const TOptions& O) {
-  const fs::path Dir = fs::path(O.Folder) / "songs";
+// The songs of Folder/Name, made first when there are not Files of them.
+std::vector<std::string> Corpus(const TOptions& O, const char* Name, int Files,
+                                std::size_t PictureBytes) {
+  const fs::path Dir = fs::path(O.Folder) / Name;
   std::vector<std::string> Paths;
   if (fs::is_directory(Dir))
     for (const auto& Entry : fs::directory_iterator(Dir))
       Paths.push_back(Entry.path().string());
-  if (static_cast<int>(Paths.size()) != O.Files) {
+  if (static_cast<int>(Paths.size()) != Files) {
     fs::remove_all(Dir);
-    const double Took = Seconds([&] { Paths = bench::MakeCorpus(Dir.string(), O.Files); });
-    std::printf("corpus: %d songs made in %.1f s\n", O.Files, Took);
+    const double Took =
+        Seconds([&] { Paths = bench::MakeCorpus(Dir.string(), Files, 100 * 1024, PictureBytes); });
+    std::printf("corpus: %d songs made in %.1f s\n", Files, Took);
   }
   std::sort(Paths.begin(), Paths.end());
   uintmax_t Bytes = 0;
@@ -189,7 +200,13 @@ std::vector<std::string> Corpus(const TOptions& O) {
   return Paths;
 }
 
-void SongTableReads(const TOptions& O, const std::vector<std::string>& Paths) {
+struct TTargets {
+  double OverTagLib; // at least this many times TagLib's files per second
+  double OverFloor;  // at most this many times the floor's time
+};
+
+void SongTableReads(const TOptions& O, const std::vector<std::string>& Paths,
+                    const TTargets& Target) {
   WarmCache(Paths);
   const bool TagLib = bench::HaveTagLib();
   std::vector<double> Ours, Theirs, Floor, ScanOnly, TagOnly;
@@ -241,15 +258,16 @@ void SongTableReads(const TOptions& O, const std::vector<std::string>& Paths) {
     std::printf("  TagLib (MPEG::File, length + 4 texts):    %9.0f files/s  (%lld s, %lld chars)\n",
                 TheirRate, static_cast<long long>(TheirSums.Seconds),
                 static_cast<long long>(TheirSums.Text));
-    std::printf("  ours / TagLib files per second: %.2fx (target >= 2x: %s)\n", OurRate / TheirRate,
-                OurRate >= 2 * TheirRate ? "met" : "MISSED");
+    std::printf("  ours / TagLib files per second: %.2fx (target >= %gx: %s)\n",
+                OurRate / TheirRate, Target.OverTagLib,
+                OurRate >= Target.OverTagLib * TheirRate ? "met" : "MISSED");
   } else {
     std::printf("  TagLib: not built in (pkg-config taglib not found), yardstick skipped\n");
   }
   std::printf("  floor  (open, read 64 KiB, close):        %9.0f files/s  (%lld bytes)\n",
               FloorRate, static_cast<long long>(FloorBytes));
-  std::printf("  ours / floor time: %.2fx (target <= 1.5x: %s)\n", FloorRate / OurRate,
-              FloorRate <= 1.5 * OurRate ? "met" : "MISSED");
+  std::printf("  ours / floor time: %.2fx (target <= %gx: %s)\n", FloorRate / OurRate,
+              Target.OverFloor, FloorRate <= Target.OverFloor * OurRate ? "met" : "MISSED");
   std::printf("  parts: TMpegInfo::LoadFromFile alone %.0f files/s, TID3v2Tag::ReadFromFile alone "
               "%.0f files/s\n",
               N / Median(ScanOnly), N / Median(TagOnly));
@@ -317,8 +335,14 @@ int main(int argc, char** argv) {
     // First, while this process is still small: the child's peak memory is then its own.
     if (O.BigMb > 0)
       BigRewrite(O);
-    const auto Paths = Corpus(O);
-    SongTableReads(O, Paths);
+    const auto Paths = Corpus(O, "songs", O.Files, 0);
+    SongTableReads(O, Paths, {2, 1.5});
+    if (O.PictureFiles > 0) {
+      // Songs as bought or ripped today: a cover picture of about a megabyte in every tag.
+      const auto Pictures =
+          Corpus(O, "pictures", O.PictureFiles, static_cast<std::size_t>(O.PictureKb) * 1024);
+      SongTableReads(O, Pictures, {3, 2});
+    }
     InPlaceWrites(O, Paths);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "bench_songtable: %s\n", E.what());

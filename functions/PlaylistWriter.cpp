@@ -50,6 +50,7 @@ std::size_t WritePlaylistLines(TTextFile& File, const std::vector<std::string>& 
       return;
     }
     Line = "#EXTINF:";
+    static_assert(TSongFacts::UnknownDuration == -1, "the format's own \"length unknown\"");
     Line += std::to_string(Song.Duration);
     Line += ',';
     Line += platform::WideToSystem(OneLineTitle(Song.Title));

@@ -21,20 +21,17 @@ namespace {
 
 using TReports = std::vector<std::pair<std::string, std::string>>;
 
-// Marks that show a read left its object as it was. A scan that finds a stream sets a Duration
-// of zero or more; a tag read that gets as far as the file's bytes first clears the tag, which
-// sets TagSize to zero or to the size it measures.
-constexpr int32_t UntouchedDuration = INT32_MIN;
+// The mark that shows whether a tag read began anew: a read that gets as far as the file's bytes
+// first clears the tag, which sets TagSize to zero or to the size it measures.
 constexpr int32_t UntouchedTagSize = -1;
 
 // One song as a worker read it.
 struct TSongRead {
   TSongFacts Facts;
   uint8_t MpegResult = rcOk;
-  bool DurationKept = false; // Facts.Duration is the song before's
-  bool TagKept = false;      // the texts are the song before's
-  TReports ReadReports;      // reported while reading the tag
-  TReports TextReports;      // reported while taking its texts
+  bool TagReadAnew = false; // the tag object no longer holds the song before
+  TReports ReadReports;     // reported while reading the tag
+  TReports TextReports;     // reported while taking its texts
   std::exception_ptr Failure;
 };
 
@@ -135,20 +132,21 @@ private:
 
   static void ReadOne(const std::string& Name, TMpegInfo& Info, TID3v2Tag& Tag, TSongRead& Song) {
     const std::u16string Wide = platform::SystemToWide(Name);
-    Info.Duration = UntouchedDuration;
+    // A failed scan may leave the song before's length in the reader.
     Song.MpegResult = Info.LoadFromFile(Wide);
-    Song.DurationKept = Info.Duration == UntouchedDuration;
-    Song.Facts.Duration = Info.Duration;
+    if (Song.MpegResult == rcOk)
+      Song.Facts.Duration = Info.Duration;
 
     Tag.TagSize = UntouchedTagSize;
     TErrorReporter Previous =
         SetThreadErrorReporter([&Song](const std::string& Caption, const std::string& Text) {
           Song.ReadReports.emplace_back(Caption, Text);
         });
-    Tag.ReadFromFile(Wide);
+    const uint8_t TagResult = Tag.ReadFromFile(Wide);
     SetThreadErrorReporter(std::move(Previous));
-    Song.TagKept = Tag.TagSize == UntouchedTagSize;
-    if (!Song.TagKept)
+    Song.TagReadAnew = Tag.TagSize != UntouchedTagSize;
+    // A failed read may leave the song before's frames, or a part of this song's.
+    if (TagResult == rcOk)
       TakeTexts(Tag, Song.Facts, Song.TextReports);
   }
 
@@ -194,13 +192,16 @@ void ReadTailAgain(const std::vector<std::string>& Songs, std::size_t Last, std:
 TSongReads::TSongReads(unsigned Threads) : Threads(Threads != 0 ? Threads : DefaultThreads()) {}
 
 unsigned TSongReads::DefaultThreads() {
+  return DefaultThreads(std::thread::hardware_concurrency());
+}
+
+unsigned TSongReads::DefaultThreads(unsigned Cores) {
   // The reads wait on the disk or the network far more than they compute: with several requests
   // in flight the drive or the server orders them and the latencies overlap, so the pool is
   // larger than the number of cores: on a machine of 2 cores, 8 threads filled the table of a
   // cold folder of 20,000 songs about six times as fast as one song after another. More than 16
   // would only cost memory.
-  const unsigned Cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp(2 * Cores, 8u, 16u);
+  return std::clamp(2 * std::max(1u, Cores), 8u, 16u);
 }
 
 void TSongReads::Read(const std::vector<std::string>& Songs, TMpegInfo& MpegInfo, TID3v2Tag& Tag,
@@ -210,11 +211,6 @@ void TSongReads::Read(const std::vector<std::string>& Songs, TMpegInfo& MpegInfo
     return;
   TPool Pool(Songs, Tag, static_cast<unsigned>(std::min<std::size_t>(Threads, Total)));
 
-  // What the objects held before the first song; the texts only when a song keeps them.
-  TSongFacts Current;
-  Current.Duration = MpegInfo.Duration;
-  bool HaveTexts = false;
-  TReports CurrentTextReports;
   std::size_t MpegFrom = 0;
   std::size_t TagFrom = 0;
   std::size_t Handed = 0; // songs handed to OnSong
@@ -236,27 +232,14 @@ void TSongReads::Read(const std::vector<std::string>& Songs, TMpegInfo& MpegInfo
       const std::unique_ptr<TSongRead> Song = Pool.Take(i, ProgressTick, ProgressDue);
       if (Song->Failure)
         std::rethrow_exception(Song->Failure);
-      if (!Song->DurationKept)
-        Current.Duration = Song->Facts.Duration;
       Taken = i + 1;
       if (Song->MpegResult == rcOk)
         MpegFrom = i;
-      Repeat(Song->ReadReports);
-      if (!Song->TagKept) {
+      if (Song->TagReadAnew)
         TagFrom = i;
-        Current.Album = std::move(Song->Facts.Album);
-        Current.Title = std::move(Song->Facts.Title);
-        Current.Artist = std::move(Song->Facts.Artist);
-        Current.Year = std::move(Song->Facts.Year);
-        CurrentTextReports = std::move(Song->TextReports);
-        HaveTexts = true;
-      } else if (!HaveTexts) {
-        TakeTexts(Tag, Current, CurrentTextReports);
-        HaveTexts = true;
-      }
-      // The same texts asked again report again.
-      Repeat(CurrentTextReports);
-      OnSong(i, Current);
+      Repeat(Song->ReadReports);
+      Repeat(Song->TextReports);
+      OnSong(i, Song->Facts);
       Handed = i + 1;
       if (std::chrono::steady_clock::now() - LastProgress >= ProgressTick && Handed < Total)
         Progress();

@@ -1,7 +1,7 @@
 #pragma once
 // TSongReads: the length and the tag texts of every song of a list, read on a small pool of
-// threads and handed back in the list's order, exactly as one MPEG reader and one tag object
-// reading the songs one after another would give them.
+// threads and handed back in the list's order. Each song's facts are its own: a song that cannot
+// be read never shows what the song before it held.
 
 #include <chrono>
 #include <cstddef>
@@ -16,7 +16,9 @@ class TID3v2Tag;
 // What the song table and the playlist show of one song: its length and its tag's texts as the
 // library gives them, each reader converting them for its own use.
 struct TSongFacts {
-  int32_t Duration = 0;
+  // No MPEG stream was found: the length is unknown (the playlist's "#EXTINF:-1").
+  static constexpr int32_t UnknownDuration = -1;
+  int32_t Duration = UnknownDuration;
   std::u16string Album;
   std::u16string Title;
   std::u16string Artist;
@@ -32,9 +34,9 @@ public:
   explicit TSongReads(unsigned Threads = 0);
 
   // Reads every song on the pool and calls OnSong for each, in the list's order, on the calling
-  // thread. A read that leaves the reader or the tag as it was (a missing or unreadable file, no
-  // MPEG stream) gives what the song before it gave, and before the first song what MpegInfo and
-  // Tag held. Tag lends its code page settings to the workers. OnProgress (songs handed over so
+  // thread. A song without an MPEG stream (a missing, empty or unreadable file, or other bytes)
+  // gets UnknownDuration; a song whose tag is not read whole gets empty texts, as one without a
+  // tag does. Tag lends its code page settings to the workers. OnProgress (songs handed over so
   // far, all songs) runs on the calling thread at the start and then every ProgressTick at most,
   // also while a slow song holds the list up. The library's error reports of each song are
   // repeated on the calling thread, in order, before its OnSong.
@@ -43,8 +45,9 @@ public:
   void Read(const std::vector<std::string>& Songs, TMpegInfo& MpegInfo, TID3v2Tag& Tag,
             const TOnSong& OnSong, const TOnProgress& OnProgress = {}) const;
 
-  // The pool's size when none is given.
+  // The pool's size when none is given, for this machine and for one of Cores cores.
   static unsigned DefaultThreads();
+  static unsigned DefaultThreads(unsigned Cores);
 
   std::chrono::milliseconds ProgressTick{50};
 

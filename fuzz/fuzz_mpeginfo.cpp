@@ -8,10 +8,11 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  // The first byte picks the start position, so that scans from inside the stream run too.
+  // The first byte picks the start position, so that scans from inside the stream run too; a
+  // leading tag is scanned from its start, where it is skipped.
   std::vector<uint8_t> Bytes(Data, Data + Size);
   TMemoryStream Stream(std::move(Bytes));
-  if (Size > 0)
+  if (Size > 0 && Data[0] != 'I')
     Stream.Seek(Data[0] % 8);
   TMpegInfo Info;
   const uint8_t Result = Info.LoadFromStream(Stream);

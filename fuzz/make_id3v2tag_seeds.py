@@ -30,6 +30,16 @@ seeds={
  'v4plain': tag(4,0,b'APIC'+(300).to_bytes(4,'big')+b'\0\0'+bytes(range(128,256))*2+bytes(44)+frame(4,'TPE1',b'\0Band'),20)+audio,
  'cutoff': (tag(3,0,frame(3,'TIT2',b'\0Title')+frame(3,'TALB',b'\0Album'),500)+audio)[:30],
  'framepastend': tag(3,0,frame(3,'TIT2',b'\0T')+b'TPE1'+(40).to_bytes(4,'big')+b'\0\0\0Band')+audio,
+ # UTF-16 without byte order marks, a mark before every value, the other version's year
+ 'utf16nobom': tag(3,0,frame(3,'TIT2',b'\x01S\0o\0n\0g\0')+frame(3,'TPE1',b'\x01B\0\0\0\xfe\xff\0C'),10)+audio,
+ 'utf16values': tag(4,0,frame(4,'TPE1',b'\x01\xff\xfeA\0\0\0\xfe\xff\0B\0\0\xff\xfeC\0\0\0'),10)+audio,
+ 'year23tdrc': tag(3,0,frame(3,'TIT2',b'\0T')+frame(3,'TDRC',b'\x002019-05'),10)+audio,
+ 'year24tyer': tag(4,0,frame(4,'TYER',b'\x001998')+frame(4,'TIT2',b'\0T'),10)+audio,
+ # large bodies that a read through a file leaves on disk until the write: plain, unsynchronised
+ # with a data length indicator, grouped, and a version-2 picture
+ 'bigpicture': tag(3,0,frame(3,'APIC',b'\0image/jpeg\0\3\0'+bytes(range(256))*20)+frame(3,'TIT2',b'\0T'),10)+audio,
+ 'bigunsync': tag(4,0,frame(4,'TIT2',b'\0T')+frame(4,'APIC',bytes([0,0,40,0])+(b'\xff\x00\xe0'+bytes(range(1,200)))*25,0x03)+frame(4,'GEOB',b'\x07'+bytes(5000),0x40),10)+audio,
+ 'bigv2': tag(2,0,frame(2,'PIC',b'\0JPG\3\0'+bytes(range(256))*20)+frame(2,'TT2',b'\0T'))+audio,
 }
 for k,v in seeds.items():
     open(os.path.join(d,k),'wb').write(v)

@@ -1,5 +1,6 @@
 // The frame's identifier, header, flags and its reading and writing; the text conversions are in
 // ID3v2FrameText.cpp.
+#include "mp3/BodySource.h"
 #include "mp3/ID3v2Frames.h"
 #include "mp3/Unsynchronisation.h"
 
@@ -19,6 +20,9 @@ namespace {
 
 constexpr std::size_t StatusByte = 8;
 constexpr std::size_t FormatByte = 9;
+// Bodies below this come with the reads of the frame list anyway; a larger one (a picture) is
+// left in its file when a source is given.
+constexpr int64_t DeferredBodyMinimum = 4096;
 
 std::size_t IDLength(uint8_t Version) {
   return Version == 2 ? 3 : 4;
@@ -153,8 +157,10 @@ void TID3v2Frame::SetDataSize(int64_t Size) {
   }
 }
 
-void TID3v2Frame::ReadFromStream(TStream& Stream, int64_t End) {
+void TID3v2Frame::ReadFromStream(TStream& Stream, int64_t End,
+                                 std::shared_ptr<const TBodySource> Source) {
   Parsable = true;
+  BodySource.reset();
   const std::size_t Skip = IDLength(Version);
   Stream.ReadBuffer(Header.data() + Skip, Header.size() - Skip);
   if (End < 0)
@@ -178,10 +184,24 @@ void TID3v2Frame::ReadFromStream(TStream& Stream, int64_t End) {
   if (Size > End - Stream.Position())
     throw EReadError();
   EnsureAvailable(Stream, Size);
+  if (Source != nullptr && Size >= DeferredBodyMinimum) {
+    if (Size > Stream.Remaining())
+      throw EReadError();
+    BodySource = std::move(Source);
+    BodyOffset = Stream.Position();
+    BodySize = Size;
+    Data.clear();
+    Stream.Seek(BodyOffset + Size);
+    return;
+  }
 
   // The whole frame is read in one block; unsynchronisation is undone on that copy.
   TBuffer Body(static_cast<std::size_t>(Size));
   Stream.ReadBuffer(Body.data(), Body.size());
+  TakeBody(std::move(Body));
+}
+
+void TID3v2Frame::TakeBody(TBuffer Body) {
   if (IsUnsynchronised())
     Body.resize(RemoveUnsyncInPlace(Body.data(), Body.size()));
 
@@ -205,7 +225,24 @@ void TID3v2Frame::ReadFromStream(TStream& Stream, int64_t End) {
   }
 }
 
+bool TID3v2Frame::LoadBody() {
+  if (!Deferred())
+    return true;
+  TBuffer Body;
+  if (!BodySource->Read(BodyOffset, BodySize, Body))
+    return false;
+  try {
+    TakeBody(std::move(Body));
+  } catch (const EReadError&) {
+    return false; // cannot happen for a body this large; the frame stays as it was
+  }
+  BodySource.reset();
+  return true;
+}
+
 void TID3v2Frame::WriteToStream(TStream& Stream) {
+  if (!LoadBody())
+    throw EReadError("The song changed since its tag was read");
   ClearFlag(ffUnsynchronisation);
   const bool Grouped = Parsable && HasGroupingIdentity();
   if (Parsable)
@@ -221,6 +258,8 @@ void TID3v2Frame::WriteToStream(TStream& Stream) {
 }
 
 void TID3v2Frame::WriteUnsyncedToStream(TStream& Stream) {
+  if (!LoadBody())
+    throw EReadError("The song changed since its tag was read");
   const bool Grouped = Parsable && HasGroupingIdentity();
   if (Parsable)
     ClearFlag(ffDataLengthIndicator);

@@ -95,6 +95,30 @@ std::u16string DecodeUtf16(const uint8_t* Bytes, std::size_t Units, bool BigEndi
   return Out;
 }
 
+// Encoding 1: every value (values are separated by U+0000) begins with its own byte order mark,
+// which is not text: FE FF means big-endian, FF FE little-endian. A value without a mark, as
+// several taggers write it, is little-endian from its first byte. An odd last byte is ignored.
+std::u16string DecodeUtf16Values(const uint8_t* Bytes, std::size_t Count) {
+  std::u16string Out;
+  Out.reserve(Count / 2);
+  bool BigEndian = false;
+  bool ValueStart = true;
+  for (std::size_t i = 0; i + 1 < Count; i += 2) {
+    const uint8_t A = Bytes[i];
+    const uint8_t B = Bytes[i + 1];
+    if (ValueStart) {
+      ValueStart = false;
+      BigEndian = A == 0xFE && B == 0xFF;
+      if (BigEndian || (A == 0xFF && B == 0xFE))
+        continue;
+    }
+    const auto C = static_cast<char16_t>(BigEndian ? (A << 8) | B : (B << 8) | A);
+    Out.push_back(C);
+    ValueStart = C == u'\0';
+  }
+  return Out;
+}
+
 } // namespace
 
 TTextEncoding ByteToTextEncoding(uint8_t Value) {
@@ -102,6 +126,11 @@ TTextEncoding ByteToTextEncoding(uint8_t Value) {
 }
 
 std::u16string TID3v2Frame::GetText() const {
+  if (Parsable && Deferred()) {
+    // Asked for once in a while: read from the file each time rather than kept.
+    TID3v2Frame Loaded(*this);
+    return Loaded.LoadBody() ? Loaded.GetText() : std::u16string();
+  }
   if (!Parsable || Data.empty())
     return {};
   return DecodeText(1, static_cast<int64_t>(Data.size()) - 1, ByteToTextEncoding(Data[0]));
@@ -129,11 +158,7 @@ std::u16string TID3v2Frame::DecodeText(int64_t From, int64_t To, TTextEncoding E
     break;
   }
   case teUTF16:
-    if (N >= 4) {
-      // The first two bytes are the byte order mark, whatever they hold; only FE FF means
-      // big-endian.
-      Text = DecodeUtf16(Bytes + 2, N / 2 - 1, Bytes[0] == 0xFE && Bytes[1] == 0xFF);
-    }
+    Text = DecodeUtf16Values(Bytes, N);
     break;
   case teUTF16BE:
     Text = DecodeUtf16(Bytes, N / 2, true);
@@ -178,6 +203,7 @@ int64_t TID3v2Frame::EncodeText(const std::u16string& Value, int64_t Offset, boo
 }
 
 void TID3v2Frame::SetText(const std::u16string& Value) {
+  BodySource.reset(); // the old body, wherever it is, is replaced
   const bool Unicode = AlwaysWriteUnicode || NeedsUnicode(Value);
   Data.assign(1, static_cast<uint8_t>(Unicode ? teUTF16 : teISO8859_1));
   EncodeText(Value, 1, Unicode);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ extern const uint8_t FrameFlagMasks[5][10];
 
 using TBuffer = std::vector<uint8_t>;
 
+class TBodySource;
+
 TTextEncoding ByteToTextEncoding(uint8_t Value);
 
 class TID3v2Frame {
@@ -39,8 +42,15 @@ public:
   bool ValidFrameID() const;
   // Reads the rest of the header and the body; the stream stands just after the identifier.
   // Throws EReadError when the stream holds less than the frame announces, or when the frame
-  // would end past End, the end of its tag (-1: the end of the stream).
-  void ReadFromStream(TStream& Stream, int64_t End = -1);
+  // would end past End, the end of its tag (-1: the end of the stream). With a Source (the file
+  // the stream reads, positions alike), a large body is left there: only its place is kept.
+  void ReadFromStream(TStream& Stream, int64_t End = -1,
+                      std::shared_ptr<const TBodySource> Source = nullptr);
+  // The body is still in its file: Data is empty until LoadBody (or SetText) fills it.
+  bool Deferred() const { return BodySource != nullptr; }
+  // Reads a deferred body into Data; false, and nothing changes, when its file is no longer the
+  // file it was read from.
+  bool LoadBody();
   void WriteToStream(TStream& Stream);
   void WriteUnsyncedToStream(TStream& Stream);
 
@@ -68,6 +78,15 @@ public:
   bool AutoCorrectCodepage = false;
   TCodePage CodePage;
   bool Parsable = true;
+
+private:
+  // Undoes frame-level unsynchronisation and splits off the group byte and the data length
+  // indicator. Throws EReadError when the body is too short for what the flags announce.
+  void TakeBody(TBuffer Body);
+
+  std::shared_ptr<const TBodySource> BodySource;
+  int64_t BodyOffset = 0;
+  int64_t BodySize = 0;
 };
 
 // Copies Source (from its position to its end) into Dest with unsynchronisation applied;

@@ -2,6 +2,7 @@
 #include "mp3/ID3v2Tag.h"
 
 #include "mp3/ErrorReport.h"
+#include "mp3/ResultCodes.h"
 
 #include <algorithm>
 #include <exception>
@@ -36,7 +37,10 @@ std::string TID3v2Tag::FrameIDOf(uint8_t Row) const {
 }
 
 int TID3v2Tag::FindFrame(uint8_t Row) const {
-  const std::string ID = FrameIDOf(Row);
+  return FindFrameID(FrameIDOf(Row));
+}
+
+int TID3v2Tag::FindFrameID(const std::string& ID) const {
   for (std::size_t i = 0; i < Frames.size(); ++i)
     if (Frames[i]->FrameID == ID)
       return static_cast<int>(i);
@@ -51,6 +55,38 @@ std::u16string TID3v2Tag::GetText(uint8_t Row) const {
     ReportError("Error", E.what());
     return {};
   }
+}
+
+const char* TID3v2Tag::OtherYearID() const {
+  return Version == 3 ? "TDRC" : Version == 4 ? "TYER" : nullptr;
+}
+
+bool TID3v2Tag::Shown(const std::string& ID) const {
+  for (const uint8_t Row : {2, 3, 4, 5})
+    if (ID == FrameIDOf(Row))
+      return true;
+  const char* Other = OtherYearID();
+  return Other != nullptr && ID == Other;
+}
+
+std::u16string TID3v2Tag::GetYear() const {
+  const char* Other = OtherYearID();
+  if (FindFrame(5) >= 0 || Other == nullptr)
+    return GetText(5);
+  try {
+    const int i = FindFrameID(Other);
+    return i >= 0 ? Frames[static_cast<std::size_t>(i)]->GetText() : std::u16string();
+  } catch (const std::exception& E) {
+    ReportError("Error", E.what());
+    return {};
+  }
+}
+
+uint8_t TID3v2Tag::LoadDeferredBodies() {
+  for (auto& Frame : Frames)
+    if (!Frame->LoadBody())
+      return rcReadFailed;
+  return rcOk;
 }
 
 void TID3v2Tag::SetAutoCorrectCodepage(bool Value) {
@@ -128,4 +164,8 @@ void TID3v2Tag::SetYear(const std::u16string& Value) {
   else if (Year.size() < 4)
     Year.insert(0, 4 - Year.size(), u'0');
   SetText(5, Year);
+  // One year afterwards: the other version's frame would otherwise still show where ours is
+  // absent, or contradict it for other readers.
+  if (const char* Other = OtherYearID())
+    std::erase_if(Frames, [&](const auto& Frame) { return Frame->FrameID == Other; });
 }

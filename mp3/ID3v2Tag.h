@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+class TFileStream;
+class TTempFile;
+
 class TID3v2Tag {
 public:
   TID3v2Tag(); // Create
@@ -35,10 +38,15 @@ public:
   std::u16string GetTitle() const { return GetText(3); }
   std::u16string GetArtist() const { return GetText(2); }
   std::u16string GetAlbum() const { return GetText(4); }
-  std::u16string GetYear() const { return GetText(5); }
+  // The year of the tag's own version, else the other version's (TDRC in a 2.3 tag, TYER in a
+  // 2.4 tag), as some taggers write it.
+  std::u16string GetYear() const;
   void SetAutoCorrectCodepage(bool Value);
+  // Reads every frame body still left in the file it was read from: rcOk, or rcReadFailed when
+  // that file is no longer the one read (then nothing may be written from this tag).
+  uint8_t LoadDeferredBodies();
 
-  // Changing texts: an empty value removes the frame.
+  // Changing texts: an empty value removes the frame. A year replaces the other version's too.
   void SetText(uint8_t Row, const std::u16string& Value);
   void SetTitle(const std::u16string& Value) { SetText(3, Value); }
   void SetArtist(const std::u16string& Value) { SetText(2, Value); }
@@ -68,20 +76,35 @@ public:
   bool AlwaysWriteUnicode = false;
   bool AutoCorrectCodepage = false;
   TCodePage CodePage = DefaultCodePage;
+  // After a failed write: the file in the temporary folder that holds what the write could not
+  // put back (the whole old song, or the audio of a stream), also named in the error report.
+  // Empty when nothing was left.
+  std::u16string KeptFileName;
 
 private:
   struct TNewTag;
 
   // ReadHeader without the error guard: short reads give 6, I/O failures throw.
   uint8_t DecodeHeader(TStream& Stream);
-  uint8_t ReadFramesUnguarded(int64_t From, TStream& Stream);
-  uint8_t ReadFromStreamUnguarded(TStream& Stream);
+  // With a Source (the file Stream reads), large bodies of frames the song table does not show
+  // are left in the file.
+  uint8_t ReadFramesUnguarded(int64_t From, TStream& Stream,
+                              const std::shared_ptr<const TBodySource>& Source);
+  uint8_t ReadFromStreamUnguarded(TStream& Stream,
+                                  const std::shared_ptr<const TBodySource>& Source);
+  // The frames the song table shows: title, artist, album and either version's year.
+  bool Shown(const std::string& FrameID) const;
+  const char* OtherYearID() const;
+  int FindFrameID(const std::string& FrameID) const;
 
-  // The writer's steps (ID3v2TagWriter.cpp).
+  // The writer's steps (ID3v2TagWriter.cpp; a song file's rewrite: ID3v2TagRewrite.cpp).
   uint8_t WriteTag(TStream& Stream, const std::u16string* SongFile);
   TBuffer BuildTag();
   uint8_t WriteInStream(TStream& Stream, TNewTag& Tag);
-  uint8_t WriteNewFile(TStream& Stream, const std::u16string& SongFile, TNewTag& Tag);
+  uint8_t RewriteSong(TFileStream& Song, const std::u16string& SongFile, TNewTag& Tag);
+  uint8_t WriteNewFile(TFileStream& Song, const std::u16string& SongFile, TTempFile& Whole,
+                       TNewTag& Tag);
+  uint8_t WriteIntoSong(TFileStream& Song, TNewTag& Tag);
 };
 
 // Four bytes of 7 bits each, most significant first. The bytes are not masked on reading.

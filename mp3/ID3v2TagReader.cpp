@@ -1,4 +1,5 @@
 // Reading a tag: header, extended header, tag-level unsynchronisation and the frame list.
+#include "mp3/BodySource.h"
 #include "mp3/ErrorReport.h"
 #include "mp3/ID3v2Tag.h"
 #include "mp3/ResultCodes.h"
@@ -45,18 +46,20 @@ uint8_t TID3v2Tag::ReadFromFile(const std::u16string& Name) {
       return rcNoFile;
     FileName = Name;
     TFileStream File(Name, TFileMode::fmOpenRead);
+    const auto Source = std::make_shared<const TBodySource>(Name, File.Identity());
     TBufferedReadStream Buffered(File, 4096);
-    return ReadFromStream(Buffered);
+    return GuardedRead([&] { return ReadFromStreamUnguarded(Buffered, Source); });
   } catch (...) {
     return rcReadFailed;
   }
 }
 
 uint8_t TID3v2Tag::ReadFromStream(TStream& Stream) {
-  return GuardedRead([&] { return ReadFromStreamUnguarded(Stream); });
+  return GuardedRead([&] { return ReadFromStreamUnguarded(Stream, nullptr); });
 }
 
-uint8_t TID3v2Tag::ReadFromStreamUnguarded(TStream& Stream) {
+uint8_t TID3v2Tag::ReadFromStreamUnguarded(TStream& Stream,
+                                           const std::shared_ptr<const TBodySource>& Source) {
   Clear();
   const uint8_t Result = ReadHeader(Stream);
   if (!Exists || Result != rcOk)
@@ -65,9 +68,9 @@ uint8_t TID3v2Tag::ReadFromStreamUnguarded(TStream& Stream) {
     TMemoryStream Plain;
     DeUnsyncTagData(Stream, Plain);
     Plain.Seek(0);
-    return ReadFrames(0, Plain);
+    return ReadFramesUnguarded(0, Plain, nullptr);
   }
-  return ReadFrames(Stream.Position(), Stream);
+  return ReadFramesUnguarded(Stream.Position(), Stream, Source);
 }
 
 uint8_t TID3v2Tag::ReadHeader(TStream& Stream) {
@@ -128,10 +131,11 @@ uint8_t TID3v2Tag::DecodeHeader(TStream& Stream) {
 }
 
 uint8_t TID3v2Tag::ReadFrames(int64_t From, TStream& Stream) {
-  return GuardedRead([&] { return ReadFramesUnguarded(From, Stream); });
+  return GuardedRead([&] { return ReadFramesUnguarded(From, Stream, nullptr); });
 }
 
-uint8_t TID3v2Tag::ReadFramesUnguarded(int64_t From, TStream& Stream) {
+uint8_t TID3v2Tag::ReadFramesUnguarded(int64_t From, TStream& Stream,
+                                       const std::shared_ptr<const TBodySource>& Source) {
   UsePadding = false;
   const std::size_t IDLength = Version == 2 ? 3 : 4;
   if (Stream.Position() != From)
@@ -155,7 +159,7 @@ uint8_t TID3v2Tag::ReadFramesUnguarded(int64_t From, TStream& Stream) {
     }
     auto Frame = std::make_unique<TID3v2Frame>(
         std::string(reinterpret_cast<const char*>(ID), IDLength), Version);
-    Frame->ReadFromStream(Stream, End);
+    Frame->ReadFromStream(Stream, End, Shown(Frame->FrameID) ? nullptr : Source);
     Frame->AlwaysWriteUnicode = AlwaysWriteUnicode;
     Frame->CodePage = CodePage;
     Frame->AutoCorrectCodepage = AutoCorrectCodepage;

@@ -1,9 +1,9 @@
 // Writing a tag back into its file: in place when the old tag's space has room to spare, else a
-// rewrite. A rewrite of a file builds the complete new file beside the song and renames it over
-// the song, so that a failure or a crash at any moment leaves the old song or the new one, never
-// a mixture.
+// rewrite (ID3v2TagRewrite.cpp for a song file). A rewrite never leaves a mixture of old and new:
+// a failure or a crash leaves the old song or the new one, or the old one whole in a file it names.
 #include "mp3/ErrorReport.h"
 #include "mp3/ID3v2Tag.h"
+#include "mp3/ID3v2TagWriting.h"
 #include "mp3/ResultCodes.h"
 #include "mp3/TempFiles.h"
 #include "platform/FileStream.h"
@@ -21,34 +21,6 @@ constexpr int64_t MaxTagBody = int64_t{1} << 28; // what the header's syncsafe s
 constexpr int64_t V1TagSize = 128;
 constexpr int64_t MinimumSpare = 30; // in place only with more than this left over
 
-// Removes a temporary file when the write leaves its scope, whatever happened.
-class TTempFile {
-public:
-  ~TTempFile() { Discard(); }
-  void Discard() noexcept {
-    try {
-      Stream.reset();
-    } catch (...) {
-    }
-    if (!Name.empty())
-      platform::DeleteFile(Name);
-    Name.clear();
-  }
-  void Keep() { Name.clear(); }
-  // Keeps the file under a name in the temporary folder, naming it first if it has none.
-  void KeepInTempFolder() noexcept {
-    try {
-      if (Name.empty() && Stream)
-        NameTempFile(*Stream, Name);
-    } catch (...) {
-    }
-    Keep();
-  }
-
-  std::u16string Name;
-  std::unique_ptr<TFileStream> Stream;
-};
-
 // The file a rename must replace: a link's target, so that the link keeps pointing at the song.
 std::u16string RealFileName(const std::u16string& Name) {
   std::error_code Error;
@@ -61,6 +33,8 @@ std::u16string RealFileName(const std::u16string& Name) {
   return Name;
 }
 
+} // namespace
+
 void WriteZeros(TStream& Stream, int64_t Count) {
   constexpr int64_t Chunk = 64 * 1024;
   const TBuffer Zeros(static_cast<std::size_t>(std::min(Count, Chunk)), 0);
@@ -68,22 +42,18 @@ void WriteZeros(TStream& Stream, int64_t Count) {
     Stream.WriteBuffer(Zeros.data(), static_cast<std::size_t>(std::min(Count, Chunk)));
 }
 
-} // namespace
-
-struct TID3v2Tag::TNewTag {
-  TBuffer Bytes; // header and frames, the size field filled in once the padding is known
-  int64_t OldTagSize = 0;
-  int64_t AudioBytes = 0;
-  bool InPlace = false;
-  int32_t WrittenSize = 0;
-  int32_t Padding = 0;
-  int32_t TagSize = 0;
-};
+void ReportKeptFile(const std::u16string& Kept, const std::string& What, const std::string& Why) {
+  ReportError("Error Error", "The tag could not be written completely (" + Why + "). " + What +
+                                 " is kept in \"" + platform::WideToSystem(Kept) + "\".");
+}
 
 uint8_t TID3v2Tag::WriteToFile(const std::u16string& Name) {
   try {
     if (!platform::FileExists(Name))
       return rcNoFile;
+    // Before the song is opened for writing, which would keep Windows from opening it again.
+    if (LoadDeferredBodies() != rcOk)
+      return rcReadFailed;
     FileName = Name;
     std::unique_ptr<TFileStream> File;
     try {
@@ -101,6 +71,8 @@ uint8_t TID3v2Tag::WriteToFile(const std::u16string& Name) {
 }
 
 uint8_t TID3v2Tag::WriteToStream(TStream& Stream) {
+  if (LoadDeferredBodies() != rcOk)
+    return rcReadFailed;
   return WriteTag(Stream, nullptr);
 }
 
@@ -128,6 +100,7 @@ TBuffer TID3v2Tag::BuildTag() {
 }
 
 uint8_t TID3v2Tag::WriteTag(TStream& Stream, const std::u16string* SongFile) {
+  KeptFileName.clear();
   TTempFile TagFile;
   try {
     if (Frames.empty())
@@ -188,9 +161,10 @@ uint8_t TID3v2Tag::WriteTag(TStream& Stream, const std::u16string* SongFile) {
     TagFile.Stream->Seek(0);
     TagFile.Stream->ReadBuffer(New.Bytes.data(), New.Bytes.size());
 
-    if (New.InPlace || SongFile == nullptr)
+    auto* Song = dynamic_cast<TFileStream*>(&Stream);
+    if (New.InPlace || SongFile == nullptr || Song == nullptr)
       return WriteInStream(Stream, New);
-    return WriteNewFile(Stream, *SongFile, New);
+    return RewriteSong(*Song, *SongFile, New);
   } catch (const EFCreateError&) {
     return rcTempCreate;
   } catch (const EWriteError&) {
@@ -210,6 +184,9 @@ uint8_t TID3v2Tag::WriteInStream(TStream& Stream, TNewTag& New) {
       Audio.Stream = CreateTempKeepable(Audio.Name);
       Stream.Seek(New.OldTagSize);
       Audio.Stream->CopyFrom(Stream, New.AudioBytes);
+      // Named before the stream is touched: once it is, this may be the only copy of the audio.
+      if (Audio.Name.empty())
+        NameTempFile(*Audio.Stream, Audio.Name);
     } catch (const std::exception&) {
       return rcAudioCopy;
     }
@@ -218,14 +195,21 @@ uint8_t TID3v2Tag::WriteInStream(TStream& Stream, TNewTag& New) {
   Padding = New.Padding;
   TagSize = New.TagSize;
 
+  const auto KeepAudio = [&](const std::exception& Why) {
+    if (New.InPlace)
+      return;
+    KeptFileName = Audio.Name;
+    Audio.Keep();
+    ReportKeptFile(KeptFileName, "The audio", Why.what());
+  };
   // Tag and padding in one write, so that the tag never stands half-written on its own.
   TBuffer Bytes = std::move(New.Bytes);
   Bytes.resize(Bytes.size() + static_cast<std::size_t>(New.Padding), 0);
   try {
     Stream.Seek(0);
     Stream.WriteBuffer(Bytes.data(), Bytes.size());
-  } catch (...) {
-    Audio.KeepInTempFolder(); // the stream may be overwritten past the old tag: keep the audio
+  } catch (const std::exception& E) {
+    KeepAudio(E); // the stream may be overwritten past the old tag
     throw;
   }
   if (New.InPlace)
@@ -234,47 +218,9 @@ uint8_t TID3v2Tag::WriteInStream(TStream& Stream, TNewTag& New) {
     Audio.Stream->Seek(0);
     Stream.CopyFrom(*Audio.Stream, New.AudioBytes);
     Stream.Truncate();
-  } catch (const std::exception&) {
-    Audio.KeepInTempFolder(); // the only complete copy of the audio now
+  } catch (const std::exception& E) {
+    KeepAudio(E); // the only complete copy of the audio now
     return rcReadFailed;
   }
-  return rcOk;
-}
-
-// The rewrite of a song file: the complete new file is made beside the song, flushed, and put in
-// the song's place with one rename. Until the rename the song is untouched.
-uint8_t TID3v2Tag::WriteNewFile(TStream& Stream, const std::u16string& SongFile, TNewTag& New) {
-  TTempFile Whole;
-  try {
-    // Unnamed where the system can, so that a writer killed while it copies leaves nothing.
-    Whole.Stream = CreateSiblingTempFile(SongFile, Whole.Name);
-    const bool Kept = Whole.Name.empty() ? Whole.Stream->CopyOwnerAndPermissions(SongFile)
-                                         : platform::CopyPermissions(SongFile, Whole.Name);
-    if (!Kept)
-      return rcAudioCopy;
-    Whole.Stream->WriteBuffer(New.Bytes.data(), New.Bytes.size());
-    WriteZeros(*Whole.Stream, New.Padding);
-    Stream.Seek(New.OldTagSize);
-    Whole.Stream->CopyFrom(Stream, New.AudioBytes);
-    Whole.Stream->Flush();
-    // Windows never replaces a file that is open, our own handles included.
-    if (auto* Song = dynamic_cast<TFileStream*>(&Stream))
-      Song->Close();
-    // A rename needs a name: an unnamed file gets one only now, right before the rename, so
-    // that only a kill between these two calls can leave it (whole) beside the song.
-    if (Whole.Name.empty())
-      NameSiblingFile(*Whole.Stream, SongFile, Whole.Name);
-    else
-      Whole.Stream->Close();
-  } catch (const std::exception&) {
-    return rcAudioCopy;
-  }
-  // The song is untouched and the new file goes with Whole: that is 8, not 3.
-  if (!platform::ReplaceFile(Whole.Name, SongFile))
-    return rcAudioCopy;
-  Whole.Keep(); // it is the song now
-  WrittenSize = New.WrittenSize;
-  Padding = New.Padding;
-  TagSize = New.TagSize;
   return rcOk;
 }

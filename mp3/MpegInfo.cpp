@@ -39,6 +39,10 @@ constexpr int64_t FirstChunk = 8 * 1024;
 constexpr int64_t MaxChunk = 64 * 1024;
 // No Xing test looks further than this past the frame's first byte (offset 36 + 11).
 constexpr int64_t XingReach = 48;
+// A VBRI header stands 32 bytes after the 4-byte frame header; its frame count ends 18 bytes in.
+constexpr int64_t VbriOffset = 36;
+constexpr int64_t VbriReach = VbriOffset + 18;
+constexpr int64_t TagHeaderSize = 10;
 
 // The classic scan's 512-byte window: read again at p when p reaches its last four bytes.
 struct TLegacyWindow {
@@ -58,9 +62,21 @@ struct TLegacyWindow {
   int64_t End() const { return Start + Length; }
 };
 
+// Bytes of one frame per kbit/s per kHz: samples per frame / 8.
+int64_t BytesPerKbitFactor(const TMpegHeader& H) {
+  return TMpegInfo::SamplesPerFrame(H.Version, H.Layer) / 8;
+}
+
+// floor(A * B / D) modulo 2^64 without overflow in the part that matters (A < 2^16, D < 2^49).
+uint64_t MulDiv(uint64_t A, uint64_t B, uint64_t D) {
+  return A * (B / D) + A * (B % D) / D;
+}
+
+} // namespace
+
 // What the scan has read of the stream: one run of bytes, read again from a new start when a
 // candidate needs bytes beyond it.
-class TReadWindow {
+class TMpegInfo::TReadWindow {
 public:
   TReadWindow(TStream& Stream, int64_t Start, int64_t Size) : Stream(Stream), Size(Size) {
     Load(Start, Start + 4);
@@ -102,18 +118,6 @@ private:
   int64_t Base = 0;
   int64_t Length = 0;
 };
-
-// Bytes of one frame per kbit/s per kHz: samples per frame / 8.
-int64_t BytesPerKbitFactor(const TMpegHeader& H) {
-  return TMpegInfo::SamplesPerFrame(H.Version, H.Layer) / 8;
-}
-
-// floor(A * B / D) modulo 2^64 without overflow in the part that matters (A < 2^16, D < 2^49).
-uint64_t MulDiv(uint64_t A, uint64_t B, uint64_t D) {
-  return A * (B / D) + A * (B % D) / D;
-}
-
-} // namespace
 
 int64_t TMpegInfo::SamplesPerFrame(int Version, int Layer) {
   if (Layer == 1)
@@ -199,11 +203,29 @@ TXingHeader TMpegInfo::GetXingHeader(const TMpegHeader& Header, std::span<const 
   if (Pos >= Data.size() || Data.size() - Pos <= Offset + 11)
     return X;
   const uint8_t* B = Data.data() + Pos + Offset;
-  if (std::memcmp(B, "Xing", 4) != 0)
+  // Encoders write the same structure as "Info" into a constant-bitrate stream.
+  if (std::memcmp(B, "Xing", 4) != 0 && std::memcmp(B, "Info", 4) != 0)
     return X;
   if (B[7] & 1)
     X.Frames = static_cast<int32_t>(uint32_t{B[8]} << 24 | uint32_t{B[9]} << 16 |
                                     uint32_t{B[10]} << 8 | uint32_t{B[11]});
+  X.FrameLength = Header.FrameLength;
+  X.Found = true;
+  return X;
+}
+
+TXingHeader TMpegInfo::GetVbriHeader(const TMpegHeader& Header, std::span<const uint8_t> Data,
+                                     std::size_t Pos) {
+  TXingHeader X;
+  // The header lies inside the first frame: "VBRI", version, delay, quality, bytes, frames.
+  if (Header.FrameLength < VbriReach || Pos >= Data.size() ||
+      Data.size() - Pos < static_cast<std::size_t>(VbriReach))
+    return X;
+  const uint8_t* B = Data.data() + Pos + VbriOffset;
+  if (std::memcmp(B, "VBRI", 4) != 0)
+    return X;
+  X.Frames = static_cast<int32_t>(uint32_t{B[14]} << 24 | uint32_t{B[15]} << 16 |
+                                  uint32_t{B[16]} << 8 | uint32_t{B[17]});
   X.FrameLength = Header.FrameLength;
   X.Found = true;
   return X;
@@ -252,6 +274,27 @@ bool TMpegInfo::Accept(const TMpegHeader& First, const TXingHeader& Xing, int64_
   return true;
 }
 
+namespace {
+
+// Where the audio may begin after an ID3v2 tag at Start: the first byte after a tag whose header
+// is well formed (version and revision below FF, a syncsafe size), its footer included; Start
+// when no such tag stands there.
+int64_t AfterTagAt(TMpegInfo::TReadWindow& Window, int64_t Start) {
+  Window.Ensure(Start, Start + TagHeaderSize);
+  const auto Head = Window.Bytes(Start, Start + TagHeaderSize);
+  if (Head.size() != TagHeaderSize)
+    return Start;
+  const uint8_t* H = Head.data();
+  if (std::memcmp(H, "ID3", 3) != 0 || H[3] == 0xFF || H[4] == 0xFF ||
+      ((H[6] | H[7] | H[8] | H[9]) & 0x80) != 0)
+    return Start;
+  const int64_t Body = int64_t{H[6]} << 21 | int64_t{H[7]} << 14 | int64_t{H[8]} << 7 | H[9];
+  const bool Footer = H[3] == 4 && (H[5] & 0x10) != 0;
+  return Start + TagHeaderSize + Body + (Footer ? TagHeaderSize : 0);
+}
+
+} // namespace
+
 uint8_t TMpegInfo::LoadFromStream(TStream& Stream) noexcept {
   try {
     // The last stream is forgotten before the first read: a scan that fails to read found none.
@@ -260,53 +303,72 @@ uint8_t TMpegInfo::LoadFromStream(TStream& Stream) noexcept {
     const int64_t Start = Stream.Position();
     const int64_t Size = Stream.Size();
     FileSize = Size;
+    // A tag's bytes (a comment's byte order marks, a picture) can look like three frames in a
+    // row: the audio is looked for after the tag first, and inside it only when none follows.
     TReadWindow Window(Stream, Start, Size);
-    TLegacyWindow Legacy{Start, std::clamp<int64_t>(Size - Start, 0, LegacyWindow), Size};
-
-    int64_t P = Start;
-    while (P + 3 < Size) {
-      Window.Ensure(P, P + 4);
-      // Only a 0xFF byte can start a header: skip to the next one.
-      const auto Ahead = Window.Bytes(P, Size - 3);
-      if (Ahead.empty())
-        break; // the stream delivered less than its size
-      const auto* Sync = static_cast<const uint8_t*>(std::memchr(Ahead.data(), 0xFF, Ahead.size()));
-      if (Sync == nullptr) {
-        P += static_cast<int64_t>(Ahead.size());
-        continue;
-      }
-      P += Sync - Ahead.data();
-      Window.Ensure(P, P + 4);
-
-      const TMpegHeader First = GetFrameHeader(Window.Bytes(P, P + 4), 0);
-      if (First.Valid) {
-        const int64_t Second = P + First.FrameLength;
-        if (Second + 3 < Size) {
-          // With the next header inside the classic window the Xing test saw that whole window;
-          // beyond it, only the frame and the next header, read separately.
-          Legacy.MoveTo(P);
-          int64_t Reach = Second + 4 <= Legacy.End() ? Legacy.End() : Second + 4;
-          Reach = std::max(std::min(Reach, P + XingReach), Second + 4);
-          Window.Ensure(P, Reach);
-          const auto Frame = Window.Bytes(P, Reach);
-          const TXingHeader Xing = GetXingHeader(First, Frame, 0);
-          const TMpegHeader Next = GetFrameHeader(Frame, First.FrameLength);
-          if (Next.Valid) {
-            const int64_t Third = Second + Next.FrameLength;
-            Window.Ensure(P, Third + 4);
-            const auto Sync3 = Window.Bytes(Third, Third + 2);
-            if (Third + 3 < Size && Sync3.size() == 2 && Sync3[0] == 0xFF && Sync3[1] >= 0xE0 &&
-                Accept(First, Xing, P))
-              return rcOk;
-          }
-        }
-      }
-      ++P;
-    }
-    return rcNoMpegFrame;
+    const int64_t AfterTag = AfterTagAt(Window, Start);
+    if (AfterTag > Start && AfterTag < Size && Scan(Window, Start, AfterTag, Size))
+      return rcOk;
+    return Scan(Window, Start, Start, AfterTag > Start ? std::min(AfterTag, Size) : Size)
+               ? rcOk
+               : rcNoMpegFrame;
   } catch (...) {
     return rcReadFailed;
   }
+}
+
+bool TMpegInfo::Scan(TReadWindow& Window, int64_t Start, int64_t From, int64_t Until) {
+  const int64_t Size = FileSize;
+  // The classic window stands where a scan from Start put it, wherever this one begins.
+  TLegacyWindow Legacy{Start, std::clamp<int64_t>(Size - Start, 0, LegacyWindow), Size};
+
+  int64_t P = From;
+  while (P + 3 < Size && P < Until) {
+    Window.Ensure(P, P + 4);
+    // Only a 0xFF byte can start a header: skip to the next one.
+    const auto Ahead = Window.Bytes(P, Size - 3);
+    if (Ahead.empty())
+      break; // the stream delivered less than its size
+    const auto* Sync = static_cast<const uint8_t*>(std::memchr(Ahead.data(), 0xFF, Ahead.size()));
+    if (Sync == nullptr) {
+      P += static_cast<int64_t>(Ahead.size());
+      continue;
+    }
+    P += Sync - Ahead.data();
+    if (P >= Until)
+      break;
+    Window.Ensure(P, P + 4);
+
+    const TMpegHeader First = GetFrameHeader(Window.Bytes(P, P + 4), 0);
+    if (First.Valid) {
+      const int64_t Second = P + First.FrameLength;
+      if (Second + 3 < Size) {
+        // With the next header inside the classic window the Xing test saw that whole window;
+        // beyond it, only the frame and the next header, read separately.
+        Legacy.MoveTo(P);
+        int64_t Reach = Second + 4 <= Legacy.End() ? Legacy.End() : Second + 4;
+        Reach = std::max(std::min(Reach, P + XingReach), Second + 4);
+        Window.Ensure(P, Reach);
+        const auto Frame = Window.Bytes(P, Reach);
+        TXingHeader Xing = GetXingHeader(First, Frame, 0);
+        const TMpegHeader Next = GetFrameHeader(Frame, First.FrameLength);
+        if (Next.Valid) {
+          if (!Xing.Found) {
+            Window.Ensure(P, P + VbriReach);
+            Xing = GetVbriHeader(First, Window.Bytes(P, P + VbriReach), 0);
+          }
+          const int64_t Third = Second + Next.FrameLength;
+          Window.Ensure(P, Third + 4);
+          const auto Sync3 = Window.Bytes(Third, Third + 2);
+          if (Third + 3 < Size && Sync3.size() == 2 && Sync3[0] == 0xFF && Sync3[1] >= 0xE0 &&
+              Accept(First, Xing, P))
+            return true;
+        }
+      }
+    }
+    ++P;
+  }
+  return false;
 }
 
 uint8_t TMpegInfo::LoadFromFile(const std::u16string& FileName) noexcept {

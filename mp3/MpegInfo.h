@@ -1,7 +1,7 @@
 #pragma once
-// TMpegInfo: the MPEG audio stream reader. Finds the first run of three frames in a row and
-// derives the stream's properties and play length from the first header, a Xing header if the
-// first frame holds one, and the stream size.
+// TMpegInfo: the MPEG audio stream reader. Finds the first run of three frames in a row (after an
+// ID3v2 tag at the start, else anywhere) and derives the stream's properties and play length from
+// the first header, a Xing, Info or VBRI header if the first frame holds one, and the stream size.
 
 #include "platform/Stream.h"
 
@@ -68,12 +68,21 @@ public:
   static TMpegHeader GetFrameHeader(std::span<const uint8_t> Data, std::size_t Pos);
   static TXingHeader GetXingHeader(const TMpegHeader& Header, std::span<const uint8_t> Data,
                                    std::size_t Pos);
+  // The VBRI header of a first frame (Fraunhofer's encoders), read as a Xing header.
+  static TXingHeader GetVbriHeader(const TMpegHeader& Header, std::span<const uint8_t> Data,
+                                   std::size_t Pos);
   // Samples per frame: 384 for layer I, 576 for MPEG-2/2.5 layer III, 1152 for the others.
   static int64_t SamplesPerFrame(int Version, int Layer);
   // Bytes per frame; -2 when Samplerate is 0.
   static int GetFrameLength(uint8_t Version, uint8_t Layer, bool Padding, int Samplerate,
                             int Bitrate);
 
+  // What the scan has read of the stream (MpegInfo.cpp).
+  class TReadWindow;
+
 private:
+  // Looks for the first run of three frames that starts in [From, Until); the classic window is
+  // placed as for a scan from Start.
+  bool Scan(TReadWindow& Window, int64_t Start, int64_t From, int64_t Until);
   bool Accept(const TMpegHeader& First, const TXingHeader& Xing, int64_t Pos);
 };

@@ -1,5 +1,7 @@
 #pragma once
-// Result codes of every file or stream operation of the MP3 library.
+// Result codes of every file or stream operation of the MP3 library. A write that ends with 3 or
+// 7 after it began changing the file leaves what it could not put back (the old song, or the
+// audio) in a temporary file that TID3v2Tag::KeptFileName and the error report name.
 
 #include <cstdint>
 

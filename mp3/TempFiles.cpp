@@ -170,3 +170,13 @@ std::unique_ptr<TFileStream> CreateSiblingTempFile(const std::u16string& SongFil
 void NameSiblingFile(TFileStream& File, const std::u16string& SongFile, std::u16string& Name) {
   OnFreeSiblingName(SongFile, Name, false, [&](const std::u16string& Free) { File.LinkAs(Free); });
 }
+
+bool TTempFile::Discard() noexcept {
+  try {
+    Stream.reset();
+  } catch (...) {
+  }
+  const bool Removed = Name.empty() || platform::DeleteFile(Name);
+  Name.clear();
+  return Removed;
+}

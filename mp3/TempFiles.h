@@ -39,3 +39,21 @@ std::unique_ptr<TFileStream> CreateSiblingTempFile(const std::u16string& SongFil
                                                    std::u16string& Name);
 // Gives an unnamed sibling file its hidden name, just before the rename. Throws EFCreateError.
 void NameSiblingFile(TFileStream& File, const std::u16string& SongFile, std::u16string& Name);
+
+// A temporary file of one write: closed and removed when the write leaves its scope, whatever
+// happened, unless it is kept.
+class TTempFile {
+public:
+  TTempFile() = default;
+  ~TTempFile() { Discard(); }
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+
+  // Closes the file and removes its name; false when a name was left that could not be removed.
+  bool Discard() noexcept;
+  // Leaves the file where it is, under its name if it has one.
+  void Keep() noexcept { Name.clear(); }
+
+  std::u16string Name; // empty while the file has no name
+  std::unique_ptr<TFileStream> Stream;
+};

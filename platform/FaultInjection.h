@@ -14,7 +14,7 @@ enum class TFaultPoint {
   fpTruncate,
   fpFlush,
   fpRename,
-  fpSyncFolder, // the folder's sync after a replacing rename (Linux)
+  fpSyncFolder, // a folder's sync: after a replacing rename, after naming a kept copy (Linux)
   fpUnnamed,    // the file system cannot make unnamed files (Linux): callers use named ones
 };
 

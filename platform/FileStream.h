@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/FileIdentity.h"
 #include "platform/Stream.h"
 
 #include <cstdint>
@@ -28,10 +29,14 @@ public:
   static std::unique_ptr<TFileStream> CreateUnnamed(const std::u16string& Folder, bool Linkable);
   // Names an unnamed file; Name must not exist (EFNameTaken). Throws EFCreateError on failure.
   void LinkAs(const std::u16string& Name);
-  // Gives the open file the owner, group and permission bits of the file From where the system
-  // lets the caller: an owner or group it may not give is left as it is. false when From
-  // cannot be read or the bits cannot be set. No-op (true) where files have no such bits.
-  bool CopyOwnerAndPermissions(const std::u16string& From);
+  // Gives this file the owner, group and permission bits (set-ID and sticky bits included) of
+  // the open file Song, as far as the system lets the caller. true only when this file has all of
+  // them now: false when one could not be given (another user as owner, a group the caller is
+  // not in), when Song has more (an access list, attributes of its own) or could not be read.
+  // No-op (true) where files have no such bits.
+  bool TakeOwnerAndPermissions(const TFileStream& Song);
+  // How many names (hard links) the file has. Throws EStreamError when the system cannot tell.
+  uint32_t LinkCount() const;
 
   std::size_t Read(void* Buffer, std::size_t Count) override;
   std::size_t Write(const void* Buffer, std::size_t Count) override;
@@ -39,6 +44,10 @@ public:
   int64_t Position() const override { return Pos; }
   int64_t Size() override;
   void Truncate() override;
+
+  // The open file's identity, size and modification time now. Throws EReadError when the system
+  // cannot tell.
+  TFileIdentity Identity() const;
 
   // Makes everything written so far durable on disk. Throws EWriteError on failure.
   void Flush();

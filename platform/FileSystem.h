@@ -18,8 +18,15 @@ bool DeleteFile(const std::u16string& FileName);
 // Renames; never replaces an existing target.
 bool RenameNoReplace(const std::u16string& From, const std::u16string& To);
 // Puts Source in Target's place in one step (Target may exist), then makes the change durable.
-bool ReplaceFile(const std::u16string& Source, const std::u16string& Target);
-// Gives To the permission bits of From (no-op where the system has none).
+// false when nothing changed. Durable, where given, tells whether the change is also safe from a
+// power cut (Linux: the folder's sync after the rename).
+bool ReplaceFile(const std::u16string& Source, const std::u16string& Target,
+                 bool* Durable = nullptr);
+// Makes the names in Folder durable (Linux: fsync of the folder; elsewhere nothing to do).
+bool SyncFolder(const std::u16string& Folder);
+// Gives To the owner, group and permission bits of From as far as the system lets the caller
+// (Windows: the attributes that are the user's). true only when To has all of them now, and From
+// has nothing more (an access list, attributes of its own).
 bool CopyPermissions(const std::u16string& From, const std::u16string& To);
 
 // The system's temporary folder with a trailing separator; empty when the system has none.

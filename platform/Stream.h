@@ -34,6 +34,10 @@ class EFNameTaken : public EFCreateError { // ... because its name exists
 public:
   using EFCreateError::EFCreateError;
 };
+class EFNoPermission : public EFCreateError { // ... because the folder takes no new file from us
+public:
+  using EFCreateError::EFCreateError;
+};
 
 class TStream {
 public:

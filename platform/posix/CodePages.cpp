@@ -115,12 +115,17 @@ std::u16string CodePageToWide(uint32_t CodePage, std::string_view Bytes) {
   std::size_t InLeft = Bytes.size();
   char* OutPtr = Out.data();
   std::size_t OutLeft = Out.size();
+  // Code page 1258 holds a base letter back until it knows whether a combining mark follows: a
+  // flush writes it out, before a substitute and at the end of the text.
+  const auto Flush = [&] {
+    return iconv(Cd, nullptr, nullptr, &OutPtr, &OutLeft) != static_cast<std::size_t>(-1);
+  };
   while (iconv(Cd, &In, &InLeft, &OutPtr, &OutLeft) == static_cast<std::size_t>(-1)) {
     // A byte the code page leaves undefined, or a sequence cut off at the end, becomes one
     // replacement character, as the Windows conversion substitutes it, instead of failing the
     // whole text. Windows reads the undefined bytes 80..9F of its 125x code pages as the
     // control characters of the same value.
-    if ((errno != EILSEQ && errno != EINVAL) || InLeft == 0 || OutLeft < 2)
+    if ((errno != EILSEQ && errno != EINVAL) || InLeft == 0 || !Flush() || OutLeft < 2)
       return {};
     const auto Byte = static_cast<unsigned char>(*In);
     const bool Control = CodePage >= 1250 && CodePage <= 1258 && Byte >= 0x80 && Byte <= 0x9F;
@@ -129,8 +134,9 @@ std::u16string CodePageToWide(uint32_t CodePage, std::string_view Bytes) {
     OutLeft -= 2;
     ++In;
     --InLeft;
-    iconv(Cd, nullptr, nullptr, nullptr, nullptr);
   }
+  if (!Flush())
+    return {};
   const std::size_t Produced = (Out.size() - OutLeft) / 2;
   std::u16string Result(Produced, u'\0');
   for (std::size_t i = 0; i < Produced; ++i)

@@ -1,7 +1,9 @@
 #include "platform/FileStream.h"
 
 #include "platform/FaultInjection.h"
+#include "platform/LastError.h"
 #include "platform/Text.h"
+#include "platform/posix/Ownership.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,19 +17,26 @@ using platform::TFaultPoint;
 
 namespace {
 
+// errno's reason, kept for the caller's message.
+const std::string& Reason() {
+  return platform::RecordLastError(std::strerror(errno));
+}
+
 std::string ErrorText(const char* What, const std::u16string& FileName) {
-  return std::string(What) + " \"" + platform::WideToSystem(FileName) +
-         "\": " + std::strerror(errno);
+  return std::string(What) + " \"" + platform::WideToSystem(FileName) + "\": " + Reason();
 }
 
 int Fd(intptr_t Handle) {
   return static_cast<int>(Handle);
 }
 
-[[noreturn]] void ThrowCreateError(const std::u16string& FileName) {
+[[noreturn]] void ThrowCreateError(const char* What, const std::u16string& FileName) {
   if (errno == EEXIST)
-    throw EFNameTaken(ErrorText("Cannot create file", FileName));
-  throw EFCreateError(ErrorText("Cannot create file", FileName));
+    throw EFNameTaken(ErrorText(What, FileName));
+  // A folder we may not write in, or one made immutable.
+  if (errno == EACCES || errno == EPERM)
+    throw EFNoPermission(ErrorText(What, FileName));
+  throw EFCreateError(ErrorText(What, FileName));
 }
 
 } // namespace
@@ -41,7 +50,7 @@ TFileStream::TFileStream(const std::u16string& FileName, TFileMode Mode) : Handl
     }
     const int F = ::open(Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (F < 0)
-      ThrowCreateError(FileName);
+      ThrowCreateError("Cannot create file", FileName);
     Handle = F;
     // A buffer needs no name once open: without it, nothing is left when the process dies.
     if (Mode == TFileMode::fmCreateBuffer)
@@ -84,7 +93,7 @@ std::unique_ptr<TFileStream> TFileStream::CreateUnnamed(const std::u16string& Fo
     // flag): the caller falls back to a named file.
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOSYS)
       return nullptr;
-    throw EFCreateError(ErrorText("Cannot create a file in", Folder));
+    ThrowCreateError("Cannot create a file in", Folder);
   }
   auto Stream = std::unique_ptr<TFileStream>(new TFileStream());
   Stream->Handle = F;
@@ -103,24 +112,21 @@ void TFileStream::LinkAs(const std::u16string& FileName) {
     return;
   if (errno != EEXIST && ::linkat(Fd(Handle), "", AT_FDCWD, Name.c_str(), AT_EMPTY_PATH) == 0)
     return;
-  ThrowCreateError(FileName);
+  ThrowCreateError("Cannot name file", FileName);
 }
 
-bool TFileStream::CopyOwnerAndPermissions(const std::u16string& From) {
-  struct stat Song {};
-  struct stat Mine {};
-  if (Handle < 0 || ::stat(platform::WideToSystem(From).c_str(), &Song) != 0 ||
-      ::fstat(Fd(Handle), &Mine) != 0)
-    return false;
-  // Owner and group as far as the system lets us: anyone may keep a group they belong to, only
-  // a privileged writer another user as owner. What cannot be given stays the writer's.
-  if ((Song.st_uid != Mine.st_uid || Song.st_gid != Mine.st_gid) &&
-      ::fchown(Fd(Handle), Song.st_uid, Song.st_gid) != 0 && Song.st_gid != Mine.st_gid &&
-      ::fchown(Fd(Handle), static_cast<uid_t>(-1), Song.st_gid) != 0) {
-    // Neither could be given: the file stays the writer's, which is no failure.
-  }
-  // After the owner: a change of owner clears the set-user and set-group bits.
-  return ::fchmod(Fd(Handle), Song.st_mode & 07777) == 0;
+bool TFileStream::TakeOwnerAndPermissions(const TFileStream& Song) {
+  struct stat Wanted {};
+  return Handle >= 0 && Song.Handle >= 0 && ::fstat(Fd(Song.Handle), &Wanted) == 0 &&
+         !platform::posix::HasOwnAttributes(Fd(Song.Handle)) &&
+         platform::posix::GiveOwnerAndMode(Fd(Handle), Wanted);
+}
+
+uint32_t TFileStream::LinkCount() const {
+  struct stat St {};
+  if (Handle < 0 || ::fstat(Fd(Handle), &St) != 0)
+    throw EStreamError(std::string("Cannot count the file's names: ") + std::strerror(errno));
+  return static_cast<uint32_t>(St.st_nlink);
 }
 
 TFileStream::~TFileStream() {
@@ -129,8 +135,10 @@ TFileStream::~TFileStream() {
 }
 
 std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
-  if (Handle < 0 || ShouldFail(TFaultPoint::fpRead))
+  if (Handle < 0 || ShouldFail(TFaultPoint::fpRead)) {
+    Reason();
     throw EReadError();
+  }
   std::size_t Done = 0;
   auto* Out = static_cast<char*>(Buffer);
   while (Done < Count) {
@@ -138,7 +146,7 @@ std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
     if (N < 0) {
       if (errno == EINTR)
         continue;
-      throw EReadError(std::string("Stream read error: ") + std::strerror(errno));
+      throw EReadError(std::string("Stream read error: ") + Reason());
     }
     if (N == 0)
       break;
@@ -149,8 +157,10 @@ std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
 }
 
 std::size_t TFileStream::Write(const void* Buffer, std::size_t Count) {
-  if (Handle < 0 || ShouldFail(TFaultPoint::fpWrite))
+  if (Handle < 0 || ShouldFail(TFaultPoint::fpWrite)) {
+    Reason();
     throw EWriteError();
+  }
   std::size_t Done = 0;
   const auto* In = static_cast<const char*>(Buffer);
   while (Done < Count) {
@@ -158,7 +168,7 @@ std::size_t TFileStream::Write(const void* Buffer, std::size_t Count) {
     if (N < 0) {
       if (errno == EINTR)
         continue;
-      throw EWriteError(std::string("Stream write error: ") + std::strerror(errno));
+      throw EWriteError(std::string("Stream write error: ") + Reason());
     }
     Done += static_cast<std::size_t>(N);
   }
@@ -176,19 +186,19 @@ void TFileStream::Seek(int64_t Offset) {
 int64_t TFileStream::Size() {
   struct stat St {};
   if (Handle < 0 || ::fstat(Fd(Handle), &St) != 0)
-    throw EStreamError(std::string("Cannot get the file size: ") + std::strerror(errno));
+    throw EStreamError(std::string("Cannot get the file size: ") + Reason());
   return static_cast<int64_t>(St.st_size);
 }
 
 void TFileStream::Truncate() {
   if (Handle < 0 || ShouldFail(TFaultPoint::fpTruncate) ||
       ::ftruncate(Fd(Handle), static_cast<off_t>(Pos)) != 0)
-    throw EWriteError(std::string("Cannot truncate the file: ") + std::strerror(errno));
+    throw EWriteError(std::string("Cannot truncate the file: ") + Reason());
 }
 
 void TFileStream::Flush() {
   if (Handle < 0 || ShouldFail(TFaultPoint::fpFlush) || ::fsync(Fd(Handle)) != 0)
-    throw EWriteError(std::string("Cannot flush the file: ") + std::strerror(errno));
+    throw EWriteError(std::string("Cannot flush the file: ") + Reason());
 }
 
 void TFileStream::Close() {
@@ -197,5 +207,5 @@ void TFileStream::Close() {
   const int F = Fd(Handle);
   Handle = -1;
   if (::close(F) != 0)
-    throw EWriteError(std::string("Cannot close the file: ") + std::strerror(errno));
+    throw EWriteError(std::string("Cannot close the file: ") + Reason());
 }

@@ -1,13 +1,16 @@
 #include "platform/FileSystem.h"
 
 #include "platform/FaultInjection.h"
+#include "platform/LastError.h"
 #include "platform/Mp3Names.h"
 #include "platform/Text.h"
+#include "platform/posix/Ownership.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/limits.h>
@@ -23,19 +26,14 @@ const char16_t PathSeparator = u'/';
 
 namespace {
 
-std::string Native(const std::u16string& Name) {
-  return WideToSystem(Name);
+// Keeps errno's reason for the caller's message; false.
+bool Failed() {
+  RecordLastError(std::strerror(errno));
+  return false;
 }
 
-bool SyncFolder(const std::string& Folder) {
-  if (ShouldFail(TFaultPoint::fpSyncFolder))
-    return false;
-  const int F = ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (F < 0)
-    return false;
-  const bool Ok = ::fsync(F) == 0;
-  ::close(F);
-  return Ok;
+std::string Native(const std::u16string& Name) {
+  return WideToSystem(Name);
 }
 
 } // namespace
@@ -59,47 +57,67 @@ bool DeleteFile(const std::u16string& FileName) {
 }
 
 bool RenameNoReplace(const std::u16string& From, const std::u16string& To) {
-  if (ShouldFail(TFaultPoint::fpRename))
-    return false;
+  if (ShouldFail(TFaultPoint::fpRename)) {
+    errno = EIO;
+    return Failed();
+  }
   const std::string Src = Native(From);
   const std::string Dst = Native(To);
 #ifdef SYS_renameat2
   if (::syscall(SYS_renameat2, AT_FDCWD, Src.c_str(), AT_FDCWD, Dst.c_str(), 1 /*NOREPLACE*/) == 0)
     return true;
   if (errno != ENOSYS && errno != EINVAL)
-    return false;
+    return Failed();
 #endif
   // File systems without renameat2: a hard link fails when the target exists.
   if (::link(Src.c_str(), Dst.c_str()) != 0)
-    return false;
+    return Failed();
   ::unlink(Src.c_str());
   return true;
 }
 
-bool ReplaceFile(const std::u16string& Source, const std::u16string& Target) {
-  if (ShouldFail(TFaultPoint::fpRename))
-    return false;
-  const std::string Dst = Native(Target);
-  if (::rename(Native(Source).c_str(), Dst.c_str()) != 0)
-    return false;
-  // The rename is done; a failed folder sync only weakens durability after a power cut.
-  SyncFolder(Native(FolderOf(Target)));
+bool ReplaceFile(const std::u16string& Source, const std::u16string& Target, bool* Durable) {
+  if (ShouldFail(TFaultPoint::fpRename)) {
+    errno = EIO;
+    return Failed();
+  }
+  if (::rename(Native(Source).c_str(), Native(Target).c_str()) != 0)
+    return Failed();
+  // The rename is done; without the folder's sync it may not survive a power cut.
+  const bool Synced = SyncFolder(FolderOf(Target));
+  if (Durable != nullptr)
+    *Durable = Synced;
   return true;
 }
 
-bool CopyPermissions(const std::u16string& From, const std::u16string& To) {
-  struct stat St {};
-  struct stat Mine {};
-  const std::string Target = Native(To);
-  if (::stat(Native(From).c_str(), &St) != 0 || ::stat(Target.c_str(), &Mine) != 0)
+bool SyncFolder(const std::u16string& Folder) {
+  if (ShouldFail(TFaultPoint::fpSyncFolder))
     return false;
-  // Owner and group where the system lets us (see TFileStream::CopyOwnerAndPermissions).
-  if ((St.st_uid != Mine.st_uid || St.st_gid != Mine.st_gid) &&
-      ::chown(Target.c_str(), St.st_uid, St.st_gid) != 0 && St.st_gid != Mine.st_gid &&
-      ::chown(Target.c_str(), static_cast<uid_t>(-1), St.st_gid) != 0) {
-    // Neither could be given: the file stays the writer's, which is no failure.
-  }
-  return ::chmod(Target.c_str(), St.st_mode & 07777) == 0;
+  const std::string Name = Native(Folder);
+  const int F = ::open(Name.empty() ? "." : Name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (F < 0)
+    return false;
+  const bool Ok = ::fsync(F) == 0;
+  ::close(F);
+  return Ok;
+}
+
+bool CopyPermissions(const std::u16string& From, const std::u16string& To) {
+  struct stat Song {};
+  const int S = ::open(Native(From).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (S < 0)
+    return false;
+  const bool Plain = ::fstat(S, &Song) == 0 && !posix::HasOwnAttributes(S);
+  ::close(S);
+  if (!Plain)
+    return false;
+  // Through a descriptor, so that a link put in To's place meanwhile is never followed.
+  const int F = ::open(Native(To).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (F < 0)
+    return false;
+  const bool Given = posix::GiveOwnerAndMode(F, Song);
+  ::close(F);
+  return Given;
 }
 
 std::u16string TempFolder() {

@@ -3,6 +3,7 @@
 #include "platform/FileStream.h"
 
 #include "platform/FaultInjection.h"
+#include "platform/LastError.h"
 #include "platform/Text.h"
 #include "platform/win32/WinApi.h"
 
@@ -21,13 +22,14 @@ HANDLE H(intptr_t Handle) {
   return reinterpret_cast<HANDLE>(Handle);
 }
 
+// The system's reason, kept for the caller's message.
 std::string ErrorText(const char* What, const std::u16string& FileName, DWORD Code) {
   return std::string(What) + " \"" + platform::WideToSystem(FileName) +
-         "\": " + SystemErrorText(Code);
+         "\": " + platform::RecordLastError(SystemErrorText(Code));
 }
 
 std::string ErrorText(const char* What) {
-  return std::string(What) + ": " + SystemErrorText(::GetLastError());
+  return std::string(What) + ": " + platform::RecordLastError(SystemErrorText(::GetLastError()));
 }
 
 // A handle to a regular file: no folder, console, pipe or other device.
@@ -68,6 +70,8 @@ TFileStream::TFileStream(const std::u16string& FileName, TFileMode Mode) : Handl
     const DWORD Code = ::GetLastError();
     if (Create && (Code == ERROR_FILE_EXISTS || Code == ERROR_ALREADY_EXISTS))
       throw EFNameTaken(ErrorText("Cannot create file", FileName, Code));
+    if (Create && Code == ERROR_ACCESS_DENIED)
+      throw EFNoPermission(ErrorText("Cannot create file", FileName, Code));
     if (Create)
       throw EFCreateError(ErrorText("Cannot create file", FileName, Code));
     throw EFOpenError(ErrorText("Cannot open file", FileName, Code));
@@ -89,8 +93,15 @@ void TFileStream::LinkAs(const std::u16string& FileName) {
 }
 
 // Attributes are given by name (platform::CopyPermissions); owners come from the folder.
-bool TFileStream::CopyOwnerAndPermissions(const std::u16string&) {
+bool TFileStream::TakeOwnerAndPermissions(const TFileStream&) {
   return true;
+}
+
+uint32_t TFileStream::LinkCount() const {
+  BY_HANDLE_FILE_INFORMATION Info{};
+  if (Handle == NoHandle || !::GetFileInformationByHandle(H(Handle), &Info))
+    throw EStreamError(ErrorText("Cannot count the file's names"));
+  return Info.nNumberOfLinks;
 }
 
 TFileStream::~TFileStream() {

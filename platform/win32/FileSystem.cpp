@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/FaultInjection.h"
+#include "platform/LastError.h"
 #include "platform/Mp3Names.h"
 #include "platform/win32/WinApi.h"
 
@@ -86,17 +87,33 @@ bool DeleteFile(const std::u16string& FileName) {
 }
 
 bool RenameNoReplace(const std::u16string& From, const std::u16string& To) {
-  if (ShouldFail(TFaultPoint::fpRename) || !UsableName(From) || !UsableName(To))
+  if (ShouldFail(TFaultPoint::fpRename) || !UsableName(From) || !UsableName(To)) {
+    RecordLastError(win32::SystemErrorText(ERROR_INVALID_NAME));
     return false;
-  return ::MoveFileW(Wide(From), Wide(To)); // fails when To exists
+  }
+  if (::MoveFileW(Wide(From), Wide(To))) // fails when To exists
+    return true;
+  RecordLastError(win32::SystemErrorText(::GetLastError()));
+  return false;
 }
 
-bool ReplaceFile(const std::u16string& Source, const std::u16string& Target) {
+bool ReplaceFile(const std::u16string& Source, const std::u16string& Target, bool* Durable) {
   if (ShouldFail(TFaultPoint::fpRename) || !UsableName(Source) || !UsableName(Target))
     return false;
   // One step for whoever looks at Target; WRITE_THROUGH returns once the move is on disk.
-  return ::MoveFileExW(Wide(Source), Wide(Target),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!::MoveFileExW(Wide(Source), Wide(Target),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    RecordLastError(win32::SystemErrorText(::GetLastError()));
+    return false;
+  }
+  if (Durable != nullptr)
+    *Durable = true;
+  return true;
+}
+
+// Names reach the disk with the calls that change them (WRITE_THROUGH above).
+bool SyncFolder(const std::u16string&) {
+  return true;
 }
 
 bool CopyPermissions(const std::u16string& From, const std::u16string& To) {

@@ -1,5 +1,5 @@
-// The length on an "#EXTINF:" line is the MPEG reader's Duration, also for a file in which the
-// reader finds no audio frames: the reader then keeps the length it had, 0 for a fresh reader.
+// The length on an "#EXTINF:" line is the MPEG reader's Duration; a file in which the reader
+// finds no audio frames gets -1, the format's "unknown", never the length of the song before.
 #include "functions/Functions.h"
 #include "functions/TextFile.h"
 #include "mp3/ID3v2Tag.h"
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(PlaylistLengthTest, FileWithoutAudioFramesGetsTheReadersLength) {
+TEST(PlaylistLengthTest, FileWithoutAudioFramesHasAnUnknownLength) {
   TTestFolder Folder;
   const fs::path Song = Folder.Path() / "song.mp3";
   fs::copy_file(fs::path(TAMBORIL_TEST_DATA) / "cbr128_44100_stereo.mp3", Song); // 3 s
@@ -36,8 +36,8 @@ TEST(PlaylistLengthTest, FileWithoutAudioFramesGetsTheReadersLength) {
     const char* Expected;
   };
   const Case Cases[] = {
-      {{SilentName}, "#EXTM3U\r\n#EXTINF:0,Nothing\r\n"},
-      {{SongName, SilentName}, "#EXTM3U\r\n#EXTINF:3,Sine Chord\r\n#EXTINF:3,Nothing\r\n"},
+      {{SilentName}, "#EXTM3U\r\n#EXTINF:-1,Nothing\r\n"},
+      {{SongName, SilentName}, "#EXTM3U\r\n#EXTINF:3,Sine Chord\r\n#EXTINF:-1,Nothing\r\n"},
   };
   for (const auto& C : Cases) {
     TFunctions Functions;

@@ -2,6 +2,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "support/ChildProcess.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -271,5 +276,47 @@ TEST_F(SettingsDataTest, MinutesSecondsIsOffUntilSetAndThenKept) {
   EXPECT_NE(ReadIni().find("minutesseconds=0\n"), std::string::npos);
   EXPECT_FALSE(TSettingsData(FolderArg()).ShowMinutesSeconds);
 }
+
+#ifndef _WIN32
+// A settings.ini that is a link to itself, or a loop of links by absolute paths, names no file:
+// the save ends at once with the error and the links stay as they were.
+TEST_F(SettingsDataTest, SavingThroughALinkThatNeverEndsFailsAtOnce) {
+  const fs::path Other = Folder / "other.ini";
+  struct {
+    const char* What;
+    std::vector<std::pair<fs::path, fs::path>> Links; // link, what it points to
+  } Cases[] = {
+      {"a link to itself", {{IniPath(), "settings.ini"}}},
+      {"a loop of absolute links", {{IniPath(), Other}, {Other, IniPath()}}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    for (const auto& [Link, To] : C.Links) {
+      fs::remove(Link);
+      fs::create_symlink(To, Link);
+    }
+    const std::string Result = testchild::Run([&]() -> std::string {
+      ::alarm(10); // a save that never ends is killed here
+      try {
+        TSettingsData S(FolderArg());
+        S.DefaultPath = "/lists";
+        S.SaveSettings();
+        return "saved";
+      } catch (const EIniFileException& E) {
+        return std::string(E.what()) == "Unable to write to " + IniPath().string()
+                   ? ""
+                   : std::string("another error: ") + E.what();
+      }
+    });
+    EXPECT_EQ(Result, "");
+    for (const auto& [Link, To] : C.Links) {
+      EXPECT_TRUE(fs::is_symlink(Link));
+      EXPECT_EQ(fs::read_symlink(Link), To);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(C.Links.size()));
+  }
+}
+#endif
 
 } // namespace

@@ -1,6 +1,7 @@
 // The songs read on a pool of threads give exactly what one reader and one tag reading the list
-// in order give: the same facts per song, the same playlist bytes, the same objects afterwards,
-// whatever the files hold and however many threads read them.
+// in order give: each song's own facts, the same playlist bytes, the same objects afterwards,
+// whatever the files hold and however many threads read them. A song that cannot be read never
+// shows the facts of the song before it.
 #include "functions/SongReads.h"
 #include "functions/Functions.h"
 #include "functions/TextFile.h"
@@ -8,6 +9,7 @@
 #include "mp3/ID3v2Tag.h"
 #include "mp3/MpegInfo.h"
 #include "mp3/MpegStreamBuilder.h"
+#include "mp3/ResultCodes.h"
 #include "mp3/TempFiles.h"
 #include "platform/FileStream.h"
 #include "platform/Text.h"
@@ -67,16 +69,18 @@ std::string Describe(const TID3v2Tag& T) {
   return Out.str();
 }
 
-// Today's order: one reader and one tag, song after song.
+// One reader and one tag, song after song; what a read does not find stays unknown or empty.
 std::vector<TSongFacts> ReadInOrder(const std::vector<std::string>& Songs, TMpegInfo& Info,
                                     TID3v2Tag& Tag) {
   std::vector<TSongFacts> Facts;
   for (const std::string& Song : Songs) {
     const std::u16string Wide = platform::SystemToWide(Song);
-    Info.LoadFromFile(Wide);
-    Tag.ReadFromFile(Wide);
-    Facts.push_back(
-        {Info.Duration, Tag.GetAlbum(), Tag.GetTitle(), Tag.GetArtist(), Tag.GetYear()});
+    TSongFacts F;
+    if (Info.LoadFromFile(Wide) == rcOk)
+      F.Duration = Info.Duration;
+    if (Tag.ReadFromFile(Wide) == rcOk)
+      F = {F.Duration, Tag.GetAlbum(), Tag.GetTitle(), Tag.GetArtist(), Tag.GetYear()};
+    Facts.push_back(F);
   }
   return Facts;
 }
@@ -267,6 +271,84 @@ TEST_F(SongReadsTest, AnEmptyListCallsNothingAndKeepsTheObjects) {
       [&](std::size_t, std::size_t) { ++Calls; });
   EXPECT_EQ(Calls, 0);
   EXPECT_EQ(Describe(Info) + Describe(Tag), Before);
+}
+
+// A song that cannot be read, between two good ones: its row and its playlist line show nothing
+// of the song before (an unknown length, empty texts), and the song after is read as ever.
+TEST_F(SongReadsTest, ASongThatCannotBeReadShowsNothingOfAnother) {
+  const std::string Good = Tagged("good.mp3", "cbr128_44100_stereo.mp3",
+                                  {0, "Harbour Lights", "Tin Kettle", "The Quiet Ferns", "1987"});
+  const std::string After =
+      Tagged("after.mp3", "vbr_44100_stereo.mp3", {0, "", "Second, with comma", "", "2001"});
+  const auto LengthOf = [](const char* Fixture) {
+    TMpegInfo Fresh;
+    EXPECT_EQ(Fresh.LoadFromFile(
+                  platform::SystemToWide((fs::path(TAMBORIL_TEST_DATA) / Fixture).string())),
+              rcOk);
+    return std::to_string(Fresh.Duration);
+  };
+  const std::string GoodFacts =
+      LengthOf("cbr128_44100_stereo.mp3") + "|Harbour Lights|Tin Kettle|The Quiet Ferns|1987";
+  const std::string AfterFacts = LengthOf("vbr_44100_stereo.mp3") + "||Second, with comma||2001";
+  const Bytes Stream =
+      testfiles::ReadAll((fs::path(TAMBORIL_TEST_DATA) / "cbr64_22050_stereo.mp3").string());
+  struct {
+    const char* Name;
+    Bytes Content;
+    bool Missing; // gone since the list was made
+    std::string Facts;
+    std::string Line; // its "#EXTINF:" line in the playlist
+  } Cases[] = {
+      {"empty.mp3", {}, false, "-1||||", "#EXTINF:-1,"},
+      {"text.mp3", Text("These are the notes of a song, not the song.\n"), false, "-1||||",
+       "#EXTINF:-1,"},
+      {"no frames.mp3", Zeros(3000) + Text("no MPEG frame here"), false, "-1||||", "#EXTINF:-1,"},
+      {"missing.mp3", {}, true, "-1||||", "#EXTINF:-1,"},
+      {"tag only.mp3", MakeTag(4, 0, TextFrame(4, "TIT2", "Only a tag")) + Audio(500, 7), false,
+       "-1||Only a tag||", "#EXTINF:-1,Only a tag"},
+      // A tag of a version nobody writes, before a real stream: the length is its own.
+      {"version five.mp3", Header(5, 0, 20) + Zeros(20) + Stream, false,
+       LengthOf("cbr64_22050_stereo.mp3") + "||||",
+       "#EXTINF:" + LengthOf("cbr64_22050_stereo.mp3") + ","},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Bad = C.Missing ? Path(C.Name) : Raw(C.Name, C.Content);
+    const std::vector<std::string> Songs = {Good, Bad, After};
+    for (const unsigned Threads : {1u, 3u}) {
+      TMpegInfo Info;
+      TID3v2Tag Tag;
+      std::vector<std::string> Got;
+      TSongReads(Threads).Read(Songs, Info, Tag, [&](std::size_t, const TSongFacts& Song) {
+        Got.push_back(Describe(Song));
+      });
+      EXPECT_EQ(Got, (std::vector<std::string>{GoodFacts, C.Facts, AfterFacts})) << Threads;
+    }
+    TMpegInfo Info;
+    TID3v2Tag Tag;
+    const std::string List = (Folder.Path() / "out" / "list.m3u").string();
+    TTextFile File;
+    TFunctions Functions;
+    Functions.CreateEmptyFile(List, File);
+    File.Append();
+    Functions.WritePlaylist(File, Songs, Info, Tag);
+    std::ifstream In(List, std::ios::binary);
+    const std::string Written{std::istreambuf_iterator<char>(In), {}};
+    EXPECT_NE(Written.find("\r\n" + C.Line + "\r\n" + Bad + "\r\n#EXTINF:" +
+                           LengthOf("vbr_44100_stereo.mp3") + ",Second, with comma\r\n"),
+              std::string::npos)
+        << Written;
+  }
+}
+
+// A pool big enough to keep a slow disk busy also on a machine of few cores, and bounded on many.
+TEST(SongReadsThreads, TheDefaultPoolIsAtLeastEightAndAtMostSixteen) {
+  struct {
+    unsigned Cores, Threads;
+  } Cases[] = {{0, 8}, {1, 8}, {2, 8}, {4, 8}, {6, 12}, {8, 16}, {64, 16}};
+  for (const auto& C : Cases)
+    EXPECT_EQ(TSongReads::DefaultThreads(C.Cores), C.Threads) << C.Cores << " cores";
+  EXPECT_GE(TSongReads::DefaultThreads(), 8u);
 }
 
 // A writer that fails stops the pool at once, and the objects hold the last song it was handed,

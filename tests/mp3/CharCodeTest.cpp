@@ -68,6 +68,9 @@ TEST(CharCodeTest, UndefinedWindowsBytesReadAsOnWindows) {
   EXPECT_EQ(ReadLatinText(Undefined, true, 0), Controls);
   EXPECT_EQ(ReadLatinText("\xC0\x98\xC1", true, 1251), u"\u0410\u0098\u0411");
   EXPECT_EQ(ReadLatinText("\x81\xA5", true, 1250), u"\u0081\u0104");
+  // 1258, the last of them, holds a letter back for a combining mark that may follow.
+  EXPECT_EQ(ReadLatinText("a\x8A\xC3", true, 1258), u"a\u008A\u0102");
+  EXPECT_EQ(ReadLatinText("Ca \xC3", true, 1258), u"Ca \u0102");
 }
 
 // Writing always uses the default code page, whatever the frame's code page.

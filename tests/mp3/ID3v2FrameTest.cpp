@@ -101,6 +101,40 @@ TEST(ID3v2FrameTest, SetTextChoosesTheEncoding) {
   }
 }
 
+// Taggers write UTF-16 without a byte order mark, and a mark before every value of a multi-value
+// text: a value reads little-endian unless its own mark says big-endian, and no mark is text.
+TEST(ID3v2FrameTest, Utf16ValuesCarryTheirOwnMarks) {
+  struct Case {
+    const char* Name;
+    TBuffer Data;
+    std::u16string Expected;
+  };
+  const Case Cases[] = {
+      {"no mark", {0x01, 'S', 0, 'o', 0, 'n', 0, 'g', 0}, u"Song"},
+      {"no mark, terminated", {0x01, 'S', 0, 'o', 0, 0, 0}, u"So"},
+      {"no mark, one character", {0x01, 'A', 0}, u"A"},
+      {"no mark, beyond Latin-1", {0x01, 0xAC, 0x20, 'x', 0}, u"\u20ACx"},
+      {"two values, marks alike", {0x01, 0xFF, 0xFE, 'A', 0, 0, 0, 0xFF, 0xFE, 'B', 0}, u"A\0B"s},
+      {"little then big", {0x01, 0xFF, 0xFE, 'A', 0, 0, 0, 0xFE, 0xFF, 0, 'B'}, u"A\0B"s},
+      {"big then little", {0x01, 0xFE, 0xFF, 0, 'A', 0, 0, 0xFF, 0xFE, 'B', 0}, u"A\0B"s},
+      {"big then no mark", {0x01, 0xFE, 0xFF, 0, 'A', 0, 0, 'B', 0}, u"A\0B"s},
+      {"three values, terminated",
+       {0x01, 0xFF, 0xFE, 'A', 0, 0, 0, 0xFF, 0xFE, 'B', 0, 0, 0, 0xFF, 0xFE, 'C', 0, 0, 0},
+       u"A\0B\0C"s},
+      {"empty value between",
+       {0x01, 0xFF, 0xFE, 'A', 0, 0, 0, 0, 0, 0xFF, 0xFE, 'B', 0},
+       u"A\0\0B"s},
+      {"a mark inside a value is text",
+       {0x01, 0xFF, 0xFE, 'A', 0, 0xFF, 0xFE, 'B', 0},
+       u"A\uFEFFB"},
+  };
+  for (const auto& C : Cases) {
+    TID3v2Frame Frame("TPE1", 3);
+    Frame.Data = C.Data;
+    EXPECT_EQ(Frame.GetText(), C.Expected) << C.Name;
+  }
+}
+
 TEST(ID3v2FrameTest, GetTextDecodesTheFourEncodings) {
   struct Case {
     const char* Name;
@@ -115,7 +149,7 @@ TEST(ID3v2FrameTest, GetTextDecodesTheFourEncodings) {
       {"unknown encoding as 8-bit", {0x05, 'A'}, u"A"},
       {"UTF-16 big-endian BOM", {0x01, 0xFE, 0xFF, 0x00, 'A'}, u"A"},
       {"UTF-16 little-endian BOM", {0x01, 0xFF, 0xFE, 'A', 0x00}, u"A"},
-      {"UTF-16 first unit taken as BOM", {0x01, 'A', 0x00, 'B', 0x00}, u"B"},
+      {"UTF-16 without BOM", {0x01, 'A', 0x00, 'B', 0x00}, u"AB"},
       {"UTF-16 BOM only", {0x01, 0xFF, 0xFE}, u""},
       {"UTF-16 odd byte ignored", {0x01, 0xFF, 0xFE, 'A', 0x00, 'B'}, u"A"},
       {"UTF-16 inner zero kept", {0x01, 0xFF, 0xFE, 'A', 0, 0, 0, 'B', 0, 0, 0}, u"A\0B"s},

@@ -290,6 +290,30 @@ TEST(ID3v2TagRead, CutOffTagKeepsTheFramesBeforeTheCut) {
   }
 }
 
+// Cut inside a frame identifier: the bytes left cannot start a frame, so they end the frame list
+// like padding, and the read succeeds with the frames before them.
+TEST(ID3v2TagRead, CutInsideAFrameIdentifierKeepsTheFramesBefore) {
+  const char* IDs[5][3] = {
+      {}, {}, {"TT2", "TP1", "TAL"}, {"TIT2", "TPE1", "TALB"}, {"TIT2", "TPE1", "TALB"}};
+  for (const uint8_t Version : {uint8_t{2}, uint8_t{3}, uint8_t{4}}) {
+    const Bytes Body =
+        TextFrame(Version, IDs[Version][0], "Song") + TextFrame(Version, IDs[Version][1], "Band");
+    const Bytes Whole =
+        MakeTag(Version, 0, Body + TextFrame(Version, IDs[Version][2], "Record"), 100);
+    for (std::size_t Left = 1; Left < (Version == 2 ? 3u : 4u); ++Left) {
+      SCOPED_TRACE(std::to_string(Version) + ", " + std::to_string(Left) + " bytes left");
+      TMemoryStream S(Bytes(Whole.begin(), Whole.begin() + 10 + Body.size() + Left));
+      TID3v2Tag Tag;
+      EXPECT_EQ(Tag.ReadFromStream(S), rcOk);
+      EXPECT_EQ(Tag.Frames.size(), 2u);
+      EXPECT_EQ(Tag.GetTitle(), u"Song");
+      EXPECT_EQ(Tag.GetArtist(), u"Band");
+      EXPECT_EQ(Tag.GetAlbum(), u"");
+      EXPECT_TRUE(Tag.UsePadding);
+    }
+  }
+}
+
 // A frame ends inside its tag. One whose size reaches past the tag's end would take audio bytes
 // into its text: it is a read error there, and the frames before it stay.
 TEST(ID3v2TagRead, FrameRunningPastItsTagIsAReadError) {

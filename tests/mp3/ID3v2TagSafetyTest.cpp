@@ -173,6 +173,26 @@ TEST_F(ID3v2TagSafety, RewriteSyncsTheNewFileBeforeItsRenameAndTheFolderAfter) {
 #endif
 }
 
+// The song's folder cannot be synced after the rename: the edit is done (0), and the report says
+// that a power cut may still bring back the old song, instead of nothing at all.
+TEST_F(ID3v2TagSafety, FolderThatCannotBeSyncedIsReported) {
+  const Edit Grow = Edits()[2];
+  WriteAll(Song(), Grow.Original);
+  ASSERT_EQ(ApplyEdit(Song(), Grow), rcOk);
+  const Bytes Grown = ReadAll(Song());
+  WriteAll(Song(), Grow.Original);
+  Injected = {TFaultPoint::fpSyncFolder, 1, false};
+  platform::SetFaultHook(FailNth);
+  EXPECT_EQ(ApplyEdit(Song(), Grow), rcOk);
+  platform::SetFaultHook(nullptr);
+  EXPECT_EQ(ReadAll(Song()), Grown);
+#ifndef _WIN32
+  EXPECT_TRUE(Injected.Fired);
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_NE(Reports[0].find("could not be synced"), std::string::npos) << Reports[0];
+#endif
+}
+
 // The rename that would put the new file in the song's place fails: the song is untouched and
 // nothing is left, which is code 8, not 3 (audio incomplete).
 TEST_F(ID3v2TagSafety, FailedFinalRenameIsCodeEight) {
@@ -226,13 +246,44 @@ TEST_F(ID3v2TagSafety, AudioThatCannotBeCopiedBackIsKept) {
     ASSERT_EQ(Left.size(), 1u);
     EXPECT_EQ(Left[0].rfind("TagTemp.t", 0), 0u) << Left[0];
     EXPECT_EQ(ReadAll(Temp + Separator + Left[0]), Tune);
+    EXPECT_EQ(Tag.KeptFileName, Wide(Temp + Separator + Left[0]));
+    ASSERT_FALSE(Reports.empty());
+    EXPECT_NE(Reports.back().find(Left[0]), std::string::npos) << Reports.back();
     std::filesystem::remove(Temp + Separator + Left[0]);
   }
 }
 
-// A folder that refuses new files: a rewrite cannot make its new file and ends with 8, the song
-// unchanged; a write in place still works. Root ignores folder permissions, so the check runs in a
-// child that gives up root first.
+// The audio's copy gets its name before the stream is touched: a copy that cannot be named ends
+// the write with 8, the stream unchanged, never with 3 and no copy left.
+TEST_F(ID3v2TagSafety, AudioCopyIsNamedBeforeTheStreamIsTouched) {
+  const Bytes Original = MakeTag(3, 0, TextFrame(3, "TIT2", "Old")) + Audio(100'000, 9);
+  for (int N = 1; N < 10; ++N) {
+    SCOPED_TRACE(N);
+    TFailingStream Song(Original, 1000);
+    TID3v2Tag Tag;
+    ASSERT_EQ(Tag.ReadFromStream(Song), rcOk);
+    Tag.SetTitle(u"A title that no longer fits");
+    Injected = {TFaultPoint::fpCreate, N, false};
+    platform::SetFaultHook(FailNth);
+    const uint8_t Code = Tag.WriteToStream(Song);
+    platform::SetFaultHook(nullptr);
+    const auto Left = TempNames();
+    if (Code == rcReadFailed) {
+      ASSERT_EQ(Left.size(), 1u) << "code 3, and the audio is gone";
+      std::filesystem::remove(Temp + Separator + Left[0]);
+    } else {
+      EXPECT_EQ(Song.Data(), Original) << "code " << int(Code);
+      EXPECT_TRUE(Left.empty());
+    }
+    if (!Injected.Fired)
+      break;
+  }
+}
+
+// A folder that refuses new files: a rewrite of a writable song goes into the song itself, a
+// write in place works as ever, and a song that may not be written either is refused with 4, the
+// song unchanged. Root ignores folder permissions, so the check runs in a child that gives up
+// root first.
 TEST_F(ID3v2TagSafety, ReadOnlyFolder) {
 #ifndef _WIN32
   const std::string Folder = Dir / "locked";
@@ -241,10 +292,16 @@ TEST_F(ID3v2TagSafety, ReadOnlyFolder) {
   const Edit Grow = Edits()[2];
   const Edit Shrink = Edits()[1];
   const std::string Other = Folder + "/other.mp3";
+  const std::string Closed = Folder + "/closed.mp3";
+  WriteAll(Locked, Grow.Original);
+  ASSERT_EQ(ApplyEdit(Locked, Grow), rcOk);
+  const Bytes Grown = ReadAll(Locked);
   WriteAll(Locked, Grow.Original);
   WriteAll(Other, Shrink.Original);
+  WriteAll(Closed, Grow.Original);
   ::chmod(Locked.c_str(), 0666);
   ::chmod(Other.c_str(), 0666);
+  ::chmod(Closed.c_str(), 0444);
   ::chmod(Folder.c_str(), 0555);
   ::chmod(Dir.Path().c_str(), 0755);
   ::chmod(Temp.c_str(), 0777);
@@ -253,22 +310,25 @@ TEST_F(ID3v2TagSafety, ReadOnlyFolder) {
       return "skip: cannot give up root";
     if (::access(Folder.c_str(), W_OK) == 0)
       return "skip: the folder is still writable";
-    if (ApplyEdit(Locked, Grow) != rcAudioCopy)
-      return "rewrite did not end with 8";
-    if (ReadAll(Locked) != Grow.Original)
-      return "the song changed";
+    if (ApplyEdit(Locked, Grow) != rcOk)
+      return "rewrite failed";
     if (ApplyEdit(Other, Shrink) != rcOk)
       return "write in place failed";
+    if (ApplyEdit(Closed, Grow) != rcWriteOpen)
+      return "the write of a read-only song did not end with 4";
     return "";
   });
   if (Result.rfind("skip:", 0) == 0)
     GTEST_SKIP() << Result;
   EXPECT_EQ(Result, "");
+  EXPECT_EQ(ReadAll(Locked), Grown);
+  EXPECT_EQ(ReadAll(Closed), Grow.Original);
+  EXPECT_TRUE(TempNames().empty());
   std::vector<std::string> Left;
   for (const auto& Entry : std::filesystem::directory_iterator(Folder))
     Left.push_back(Entry.path().filename().string());
   std::sort(Left.begin(), Left.end());
-  EXPECT_EQ(Left, (std::vector<std::string>{"other.mp3", "song.mp3"}));
+  EXPECT_EQ(Left, (std::vector<std::string>{"closed.mp3", "other.mp3", "song.mp3"}));
 #else
   GTEST_SKIP() << "a Windows folder has no write permission bit to take away (its read-only "
                   "attribute does not stop new files), and no child process to drop rights in";

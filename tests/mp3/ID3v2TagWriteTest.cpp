@@ -64,6 +64,46 @@ TEST(ID3v2TagText, SetYearNormalisesOrRemoves) {
   }
 }
 
+// A year written into a tag that holds the other version's year frame replaces that frame too:
+// afterwards the song has one year, in its own version's frame.
+TEST(ID3v2TagText, SetYearReplacesTheOtherVersionsYear) {
+  struct Case {
+    uint8_t Version;
+    const char *Own, *Other;
+    const char16_t* Input;
+  };
+  const Case Cases[] = {
+      {3, "TYER", "TDRC", u"2021"},
+      {4, "TDRC", "TYER", u"2021"},
+      {3, "TYER", "TDRC", u""},
+      {4, "TDRC", "TYER", u""},
+  };
+  for (const Case& C : Cases) {
+    for (const bool HadOwn : {false, true}) {
+      SCOPED_TRACE(std::string(C.Own) + (HadOwn ? " and " : " without ") + C.Other);
+      TMemoryStream S(MakeTag(C.Version, 0,
+                              TextFrame(C.Version, C.Other, "1998") +
+                                  TextFrame(C.Version, "TIT2", "Song") +
+                                  (HadOwn ? TextFrame(C.Version, C.Own, "1999") : Bytes{})) +
+                      Tune);
+      TID3v2Tag Tag;
+      ASSERT_EQ(Tag.ReadFromStream(S), rcOk);
+      EXPECT_EQ(Tag.GetYear(), HadOwn ? u"1999" : u"1998");
+      Tag.SetYear(C.Input);
+      TMemoryStream Out(S.Data());
+      ASSERT_EQ(Tag.WriteToStream(Out), rcOk);
+      TID3v2Tag Again;
+      ASSERT_EQ(Again.ReadFromStream(Out), rcOk);
+      EXPECT_EQ(Again.GetYear(), C.Input);
+      EXPECT_EQ(Again.GetTitle(), u"Song");
+      int Years = 0;
+      for (const auto& Frame : Again.Frames)
+        Years += Frame->FrameID == C.Own || Frame->FrameID == C.Other;
+      EXPECT_EQ(Years, std::u16string(C.Input).empty() ? 0 : 1);
+    }
+  }
+}
+
 TEST(ID3v2TagText, SettersCreateReplaceAndRemoveFrames) {
   TMemoryStream S(MakeTag(3, 0, TextFrame(3, "TPE1", "Band") + TextFrame(3, "TIT2", "Song")) +
                   Tune);
@@ -467,7 +507,8 @@ TEST_F(ID3v2TagWrite, NameTakenAndFreedByAnotherWriterIsSkipped) {
 }
 
 // A rewrite replaces the song with a new file: the song's owner and group go over to it where the
-// system lets the writer give them (root), and a writer that may not give them still writes.
+// system lets the writer give them (root). A writer that may not give them still writes, into
+// the song itself, which keeps its owner and group.
 TEST_F(ID3v2TagWrite, RewriteKeepsOwnerAndGroupWhereTheSystemLets) {
 #ifndef _WIN32
   if (::geteuid() != 0)
@@ -506,6 +547,11 @@ TEST_F(ID3v2TagWrite, RewriteKeepsOwnerAndGroupWhereTheSystemLets) {
     });
     EXPECT_EQ(Result, "");
     EXPECT_EQ(SongFolderNames(), std::vector<std::string>{"song.mp3"});
+    ASSERT_EQ(::stat(Song().c_str(), &St), 0);
+    EXPECT_EQ(St.st_uid, 4321u);
+    EXPECT_EQ(St.st_gid, 8765u);
+    EXPECT_EQ(ReadAll(Song()),
+              MakeTag(3, 0, TextFrame(3, "TIT2", "Written by somebody else, longer")) + Tune);
   }
 #else
   GTEST_SKIP() << "Windows files have no owner and group bits; a rewrite keeps their attributes";

@@ -23,10 +23,11 @@ TEST(MpegFixtureTest, LengthsOfEncodedFiles) {
     int Duration; // the encoded sound lasts Duration + 0.4 s
   };
   const Case Cases[] = {
-      {"cbr128_44100_stereo.mp3", 1, 3, 44100, 1, false, 3},
+      // lame's constant-bitrate files carry an Info header, read as a Xing header.
+      {"cbr128_44100_stereo.mp3", 1, 3, 44100, 1, true, 3},
       {"vbr_44100_stereo.mp3", 1, 3, 44100, 1, true, 4},
       {"vbr_44100_mono.mp3", 1, 3, 44100, 3, true, 5},
-      {"cbr64_22050_stereo.mp3", 2, 3, 22050, 1, false, 5},
+      {"cbr64_22050_stereo.mp3", 2, 3, 22050, 1, true, 5},
       {"vbr_22050_stereo.mp3", 2, 3, 22050, 1, true, 6},
       {"vbr_11025_mono.mp3", 3, 3, 11025, 3, true, 6},
       {"cbr16_8000_mono.mp3", 3, 3, 8000, 3, false, 7},
@@ -68,12 +69,13 @@ TEST(MpegFixtureTest, LengthsAgreeWithFfprobe) {
   EXPECT_GE(Files, 13);
 }
 
-// The lame-tagged file: the scan walks through the ID3v2 tag to the first frame after it.
+// The lame-tagged file: the audio starts right after the ID3v2 tag; its Info frame gives the
+// average bitrate by the Xing formula.
 TEST(MpegFixtureTest, AudioStartsAfterTheTag) {
   TMpegInfo Info;
   ASSERT_EQ(Info.LoadFromFile(DataFile("cbr128_44100_stereo.mp3")), rcOk);
   EXPECT_GT(Info.FirstHeaderPosition, 10);
-  EXPECT_EQ(Info.Bitrate, 128);
+  EXPECT_NEAR(Info.Bitrate, 128, 1);
 }
 
 } // namespace

@@ -324,6 +324,62 @@ TEST(MpegInfoTest, FalseSyncInsideLeadingTag) {
   }
 }
 
+// Three headers in a row inside a well-formed tag at the start (the marks of a UTF-16 comment, a
+// picture) are not the audio: it is looked for after the tag, and inside it only when nothing
+// follows the tag.
+TEST(MpegInfoTest, AudioIsLookedForAfterTheLeadingTag) {
+  const TBytes Chain = Repeat(LayerOne384, 3);
+  const TBytes Audio = Repeat(Mpeg2Cbr64, 6);
+  const auto TagOf = [&](uint8_t Version, uint8_t Flags, uint32_t Size) {
+    TBytes T{'I',
+             'D',
+             '3',
+             Version,
+             0,
+             Flags,
+             uint8_t(Size >> 21 & 0x7F),
+             uint8_t(Size >> 14 & 0x7F),
+             uint8_t(Size >> 7 & 0x7F),
+             uint8_t(Size & 0x7F)};
+    Append(T, TBytes(20, 0x20));
+    Append(T, Chain);
+    Append(T, TBytes(Size - 20 - Chain.size(), 0x20));
+    return T;
+  };
+  const auto Body = static_cast<uint32_t>(20 + Chain.size() + 100);
+  const auto Joined = [](std::initializer_list<TBytes> Parts) {
+    TBytes Out;
+    for (const TBytes& P : Parts)
+      Append(Out, P);
+    return Out;
+  };
+  const TBytes Footer{'3', 'D', 'I', 4, 0, 0x10, 0, 0, 0, 0};
+  TBytes Unsafe = TagOf(3, 0, Body);
+  Unsafe[9] |= 0x80; // not a syncsafe size: no tag to skip
+  TBytes Claiming = TagOf(3, 0, Body);
+  Claiming[6] = 0x01; // 2 MB more than the file holds
+  struct Case {
+    const char* Name;
+    TBytes Bytes;
+    int64_t First;
+    int Version;
+  };
+  const Case Cases[] = {
+      {"audio after the tag", Joined({TagOf(3, 0, Body), Audio}), 10 + Body, 2},
+      {"after the footer", Joined({TagOf(4, 0x10, Body), Footer, Audio}), 20 + Body, 2},
+      {"a size that is not syncsafe", Joined({Unsafe, Audio}), 30, 1},
+      {"nothing but junk after the tag", Joined({TagOf(3, 0, Body), TBytes(3000, 0x20)}), 30, 1},
+      {"a tag claiming more than the file", Joined({Claiming, Audio}), 30, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMpegInfo Info;
+    ASSERT_EQ(Scan(Info, C.Bytes), rcOk);
+    EXPECT_EQ(Info.FirstHeaderPosition, C.First);
+    EXPECT_EQ(Info.Version, C.Version);
+  }
+}
+
 TEST(MpegInfoTest, ScanStartsAtTheStreamPosition) {
   TBytes Bytes = Repeat(Cbr128, 4);
   Append(Bytes, Repeat(Mpeg2Cbr64, 4));

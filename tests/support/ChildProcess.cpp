@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +70,20 @@ std::string Run(const std::function<std::string()>& Body) {
   if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
     return "child died (status " + std::to_string(Status) + ") " + Result;
   return Result;
+}
+
+bool BecomeUser() {
+  const gid_t Groups[] = {MusicGroup};
+  return ::geteuid() == 0 && ::setgroups(1, Groups) == 0 && ::setgid(WriterGroup) == 0 &&
+         ::setuid(Writer) == 0;
+}
+
+std::string RunAsUser(const std::function<std::string()>& Body) {
+  return Run([&]() -> std::string {
+    if (!BecomeUser())
+      return "skip: cannot become another user";
+    return Body();
+  });
 }
 
 long PeakRiseKiB(const std::function<void()>& Body) {

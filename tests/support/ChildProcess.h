@@ -11,6 +11,17 @@ namespace testchild {
 // Runs Body in a child; returns what it returned ("" for success), or a description of how the
 // child died. Linux only: Windows has no fork.
 std::string Run(const std::function<std::string()>& Body);
+
+// The user RunAsUser runs as: no privilege, a group of its own, and a member of MusicGroup.
+constexpr unsigned Writer = 4321;
+constexpr unsigned WriterGroup = 4321;
+constexpr unsigned MusicGroup = 8765;
+// Another user, who owns songs the writer may only write.
+constexpr unsigned OtherUser = 5432;
+// Makes the calling process (a child) the user Writer; false when it cannot.
+bool BecomeUser();
+// Run as the user Writer. Returns "skip: ..." when the test runner cannot give up its rights.
+std::string RunAsUser(const std::function<std::string()>& Body);
 #endif
 
 // Runs Body in a child and returns how far the child's peak resident memory rose while it ran,

@@ -4,8 +4,8 @@
 #include "app/MainForm.h"
 #include "mp3/ID3v2Tag.h"
 #include "mp3/ResultCodes.h"
+#include "tests/support/TagLibReader.h"
 #include "tests/ui/SongFiles.h"
-#include "tests/ui/TagLibReader.h"
 #include "tests/ui/UiFixture.h"
 
 #include <QLineEdit>
@@ -130,7 +130,7 @@ TEST_F(EditingTest, CancelKeepsEveryValueAndTheOtherColumnsAskNothing) {
     Cancel();
     Edit(1, Col);
   }
-  Edit(1, 0); // "#": nothing asked, the tag written back unchanged
+  Edit(1, 0); // "#": nothing asked, nothing written
   Edit(1, 2); // "Length": a message only
   const TLibraryTexts Library = ReadWithLibrary(Song);
   EXPECT_EQ(Library.Album + "|" + Library.Title + "|" + Library.Artist + "|" + Library.Year,
@@ -184,15 +184,16 @@ TEST_F(EditingTest, RenameRules) {
   }
 }
 
-TEST_F(EditingTest, CancellingTheFileNameOfASongInCapitalsGivesItASmallExtension) {
+// Cancel renames nothing, not even a name whose extension is in capitals.
+TEST_F(EditingTest, CancellingTheFileNameOfASongInCapitalsKeepsIt) {
   const fs::path Loud = MakeSong(Music, "3 LOUD.MP3", "cbr16_8000_mono.mp3");
   FormMain->EDTSourceFolderChange();
   ASSERT_EQ(FormMain->Cell(1, 3), "3 LOUD.MP3");
   Cancel();
   Edit(3, 1);
-  EXPECT_FALSE(fs::exists(Loud));
-  EXPECT_TRUE(fs::exists(Music / "3 LOUD.mp3"));
-  EXPECT_EQ(FormMain->Cell(1, 3), "3 LOUD.mp3");
+  EXPECT_TRUE(fs::exists(Loud));
+  EXPECT_FALSE(fs::exists(Music / "3 LOUD.mp3"));
+  EXPECT_EQ(FormMain->Cell(1, 3), "3 LOUD.MP3");
 }
 
 TEST_F(EditingTest, TheLoadedSongsRowIsRefusedUntilStop) {

@@ -16,9 +16,11 @@
 #include <QTableWidget>
 #include <QUrl>
 
+#include <algorithm>
 #include <fstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -134,6 +136,27 @@ TEST_F(FolderDropTest, WhatIsTakenAndWhatIsRefusedBeforeTheDrop) {
   QMimeData Text;
   Text.setText(QString::fromStdString(M));
   EXPECT_FALSE(Drag(FormMain, Text).Accepted);
+}
+
+// A song that lies in the root folder stands for the root, "/", as a typed "/" would.
+TEST_F(FolderDropTest, ASongInTheRootFolderMakesTheRootTheSource) {
+  const fs::path Song = fs::path("/") / ("tamboril-drop-" + std::to_string(::getpid()) + ".mp3");
+  std::error_code Error;
+  fs::copy_file(fs::path(TAMBORIL_SOURCE_DIR) / "tests/data/cbr16_8000_mono.mp3", Song, Error);
+  if (Error)
+    GTEST_SKIP() << "the root folder is not writable here";
+  struct TRemove {
+    fs::path File;
+    ~TRemove() {
+      std::error_code Ignored;
+      fs::remove(File, Ignored);
+    }
+  } Remove{Song};
+  ASSERT_TRUE(Drag(FormMain, *Urls({FileUrl(Song.string())})).Accepted);
+  EXPECT_EQ(Source(), "/");
+  EXPECT_EQ(FormMain->SourceFolder, "/");
+  EXPECT_NE(std::find(FormMain->SongList.begin(), FormMain->SongList.end(), Song.string()),
+            FormMain->SongList.end());
 }
 
 TEST_F(FolderDropTest, ADroppedFolderRescansExactlyAsTheTypedOne) {

@@ -184,15 +184,17 @@ TEST_F(PlaybackTest, TheBoxesShowTheLoadedSongEvenOutsideTheSourceFolder) {
   EXPECT_EQ(Label(), "0.05");
 }
 
-TEST_F(PlaybackTest, ARowTheRefillNoLongerHasLoadsNothing) {
+// A refill that no longer has the selected row moves the highlight: Play plays that row.
+TEST_F(PlaybackTest, AfterARefillPlayPlaysTheHighlightedRow) {
   Select(3);
   const fs::path Single = MakeFolder("Single");
   MakeSong(Single, "only.mp3");
   FormMain->EDTSourceFolder->setText(QString::fromStdString(Single.string()));
-  ASSERT_EQ(FormMain->SelectedRow, 3);
+  ASSERT_EQ(FormMain->StrGridSongs->currentRow(), 0);
   FormMain->SpBTNPlay->setEnabled(true);
   FormMain->SpBTNPlay->click();
-  EXPECT_TRUE(TakeLog().empty());
+  EXPECT_EQ(TakeLog(),
+            (std::vector<std::string>{"open " + (Single / "only.mp3").string(), "play"}));
   EXPECT_TRUE(Errors().empty());
 }
 

@@ -6,6 +6,7 @@
 #include "functions/LengthText.h"
 #include "mp3/ID3v2Tag.h"
 #include "mp3/MpegInfo.h"
+#include "mp3/ResultCodes.h"
 #include "platform/Text.h"
 #include "tests/ui/SongFiles.h"
 #include "tests/ui/UiFixture.h"
@@ -53,7 +54,7 @@ TEST_F(ReadingProgressTest, RowsAreThoseOfReadingTheSongsInOrder) {
   for (int i = 0; i < 24; ++i) {
     const std::string Name = "song " + std::to_string(i) + ".mp3";
     if (i % 4 == 3) {
-      // No MPEG stream, no tag: the song before lends its length.
+      // No MPEG stream, no tag: no length, no texts.
       std::ofstream(Music / Name) << "no song here";
     } else {
       const std::u16string Title = i % 4 == 2 ? u"" : u"Title " + platform::SystemToWide(Name);
@@ -71,13 +72,15 @@ TEST_F(ReadingProgressTest, RowsAreThoseOfReadingTheSongsInOrder) {
   std::vector<std::string> Expected;
   for (std::size_t i = 0; i < Songs.size(); ++i) {
     const std::u16string Wide = platform::SystemToWide(Songs[i]);
-    Info.LoadFromFile(Wide);
-    Tag.ReadFromFile(Wide);
-    Expected.push_back(
-        std::to_string(i + 1) + "|" + fs::path(Songs[i]).filename().string() + "|" +
-        LengthText(Info.Duration, ",") + "|" + platform::WideToSystem(Tag.GetAlbum()) + "|" +
-        platform::WideToSystem(Tag.GetTitle()) + "|" + platform::WideToSystem(Tag.GetArtist()) +
-        "|" + platform::WideToSystem(Tag.GetYear()));
+    const bool HasStream = Info.LoadFromFile(Wide) == rcOk;
+    const bool HasTag = Tag.ReadFromFile(Wide) == rcOk;
+    const auto Text = [&](const std::u16string& S) {
+      return HasTag ? platform::WideToSystem(S) : std::string();
+    };
+    Expected.push_back(std::to_string(i + 1) + "|" + fs::path(Songs[i]).filename().string() + "|" +
+                       (HasStream ? LengthText(Info.Duration, ",") : "") + "|" +
+                       Text(Tag.GetAlbum()) + "|" + Text(Tag.GetTitle()) + "|" +
+                       Text(Tag.GetArtist()) + "|" + Text(Tag.GetYear()));
   }
   FormMain->FillSongTable(Songs);
   EXPECT_EQ(Rows(), Expected);

@@ -95,6 +95,24 @@ TEST_F(SongTableTest, EveryFillReplacesTheWholeTable) {
   EXPECT_EQ(FormMain->Cell(1, 0), "Filename");
 }
 
+// A file that holds no song shows no length and no texts, never those of the row above it; the
+// song after it shows its own.
+TEST_F(SongTableTest, ARowThatCannotBeReadShowsNothingOfAnother) {
+  const fs::path Music = MakeFolder("Music");
+  MakeSong(Music, "1 first.mp3", "cbr128_44100_stereo.mp3",
+           {u"Made Up Album", u"First Light", u"The Quiet Oaks", u"2011"});
+  std::ofstream(Music / "2 empty.mp3", std::ios::binary).flush();
+  std::ofstream(Music / "3 notes.mp3", std::ios::binary) << "Words to a song, not the song.\n";
+  MakeSong(Music, "4 last.mp3", "cbr16_8000_mono.mp3", {u"", u"Last Light", u"", u""});
+  CreateWindows();
+  FormMain->DecimalSeparator = ".";
+  SetSource(Music.string());
+  EXPECT_EQ(Rows(),
+            (std::vector<std::string>{
+                "1|1 first.mp3|0.05|Made Up Album|First Light|The Quiet Oaks|2011",
+                "2|2 empty.mp3|||||", "3|3 notes.mp3|||||", "4|4 last.mp3|0.12||Last Light||"}));
+}
+
 TEST_F(SongTableTest, ListsMp3FilesOfAnyCaseAndTheTabOnlyExactOnes) {
   const fs::path Music = MakeFolder("Music");
   MakeSong(Music, "b.mp3");

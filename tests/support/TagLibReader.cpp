@@ -1,4 +1,4 @@
-#include "tests/ui/TagLibReader.h"
+#include "tests/support/TagLibReader.h"
 
 #include <taglib/id3v2frame.h>
 #include <taglib/id3v2tag.h>
