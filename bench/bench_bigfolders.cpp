@@ -11,6 +11,7 @@
 //   R rounds of each measure (3); the order of the two sides alternates between rounds
 #include "BenchCorpus.h"
 #include "BenchTiming.h"
+#include "ProcStatus.h"
 #include "SerialReads.h"
 
 #include "app/MainForm.h"
@@ -58,16 +59,6 @@ bool DropCaches() {
   Out << "3\n";
   Out.flush();
   return static_cast<bool>(Out);
-}
-
-long StatusKiB(const char* Key) {
-  std::ifstream In("/proc/self/status");
-  std::string Line;
-  const std::size_t Length = std::char_traits<char>::length(Key);
-  while (std::getline(In, Line))
-    if (Line.compare(0, Length, Key) == 0)
-      return std::atol(Line.c_str() + Length);
-  return -1;
 }
 
 // Today's fill: each song read by the window's objects on the window thread, its row written

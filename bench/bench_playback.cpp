@@ -1,15 +1,20 @@
 // bench_playback: how soon a song sounds after the play command, through the window's player
 // adapter and through QMediaPlayer alone, on the same file in the same run; and how long an edit
-// from the song table takes in a large folder against the table fill alone.
+// from the song table takes in a large folder against the table fill alone. With --cycles, only
+// the memory that play/stop cycles leave behind, the adapter against QMediaPlayer alone, each in
+// a fresh process of its own.
 //
 // usage: QT_QPA_PLATFORM=offscreen bench_playback [--song FILE] [--folder DIR] [--files N]
-//                                                 [--rounds R]
+//                                                 [--rounds R] [--cycles C]
 //   FILE   a song to play (default: a lame-encoded fixture of the source tree)
 //   DIR    work folder (default ./bench-corpus); the corpus is made in DIR/table once and reused
 //   N      songs in the corpus (5000); R rounds of the play measures (10; the edit measures take
 //          half as many), the median counts
+//   C      play/stop cycles whose growth of resident memory is measured (say 400), after a
+//          warm-up of C / 10 cycles that is not counted
 #include "BenchCorpus.h"
 #include "BenchTiming.h"
+#include "ProcStatus.h"
 
 #include "app/MainForm.h"
 #include "app/QtMediaPlayer.h"
@@ -29,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -153,6 +159,79 @@ void EditBench(const fs::path& Dir, int Files, int Rounds) {
   SetDialogs(nullptr);
 }
 
+// One play/stop cycle as the window runs it: open, play until the song sounds, close.
+void AdapterCycle(TQtMediaPlayer& Player, const std::string& Song) {
+  Player.FileName = Song;
+  Player.Open();
+  QElapsedTimer Clock;
+  Clock.start();
+  Player.Play();
+  UntilAdvancing(Clock, [&] { return Player.Position(); });
+  Player.Close();
+}
+
+// The same cycle on one QMediaPlayer kept for the whole run.
+void QtAloneCycle(QMediaPlayer& Player, const std::string& Song) {
+  Player.setSource(QUrl::fromLocalFile(QString::fromStdString(Song)));
+  QElapsedTimer Clock;
+  Clock.start();
+  while (Player.mediaStatus() != QMediaPlayer::LoadedMedia &&
+         Player.mediaStatus() != QMediaPlayer::InvalidMedia && Clock.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  Clock.restart();
+  Player.play();
+  UntilAdvancing(Clock, [&] { return Player.position(); });
+  Player.stop();
+  Player.setSource(QUrl());
+}
+
+// In a process of its own: prints the resident KiB after the warm-up and after the cycles.
+int CyclesChild(const std::string& Kind, const std::string& Song, int Cycles) {
+  QAudioOutput Output;
+  QMediaPlayer Alone;
+  Alone.setAudioOutput(&Output);
+  TQtMediaPlayer Adapter;
+  const auto Cycle = [&] {
+    if (Kind == "adapter")
+      AdapterCycle(Adapter, Song);
+    else
+      QtAloneCycle(Alone, Song);
+  };
+  for (int I = 0; I < std::max(1, Cycles / 10); ++I)
+    Cycle();
+  const long Before = StatusKiB("VmRSS:");
+  for (int I = 0; I < Cycles; ++I)
+    Cycle();
+  QCoreApplication::processEvents();
+  std::printf("%ld %ld\n", Before, StatusKiB("VmRSS:"));
+  return 0;
+}
+
+void CyclesBench(const char* Self, const std::string& Song, int Cycles) {
+  const auto Growth = [&](const char* Kind) {
+    const std::string Command = std::string("\"") + Self + "\" --song \"" + Song + "\" --cycles " +
+                                std::to_string(Cycles) + " --cycles-child " + Kind;
+    long Before = -1, After = -1;
+    if (FILE* Pipe = ::popen(Command.c_str(), "r"); Pipe != nullptr) {
+      if (std::fscanf(Pipe, "%ld %ld", &Before, &After) != 2)
+        Before = After = -1;
+      ::pclose(Pipe);
+    }
+    if (Before < 0)
+      std::printf("  %s: the measuring process failed\n", Kind);
+    else
+      std::printf("  %-8s %6.1f MB -> %6.1f MB, %6.1f kB a cycle\n", Kind, Before / 1024.0,
+                  After / 1024.0, static_cast<double>(After - Before) * 1.024 / Cycles);
+    return Before < 0 ? -1.0 : static_cast<double>(After - Before) / Cycles;
+  };
+  std::printf("resident memory over %d play/stop cycles of %s, each kind in a fresh process:\n",
+              Cycles, fs::path(Song).filename().string().c_str());
+  const double Adapter = Growth("adapter");
+  const double Alone = Growth("alone");
+  if (Adapter >= 0 && Alone >= 0)
+    std::printf("  adapter - alone: %.1f kB a cycle\n", (Adapter - Alone) * 1.024);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +239,8 @@ int main(int argc, char** argv) {
   std::string Folder = "bench-corpus";
   int Files = 5000;
   int Rounds = 10;
+  int Cycles = 0;
+  std::string CyclesKind;
   for (int I = 1; I + 1 < argc; I += 2) {
     const std::string Key = argv[I];
     if (Key == "--song")
@@ -170,10 +251,20 @@ int main(int argc, char** argv) {
       Files = std::max(1, std::atoi(argv[I + 1]));
     else if (Key == "--rounds")
       Rounds = std::max(1, std::atoi(argv[I + 1]));
+    else if (Key == "--cycles")
+      Cycles = std::max(1, std::atoi(argv[I + 1]));
+    else if (Key == "--cycles-child")
+      CyclesKind = argv[I + 1];
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication App(argc, argv);
+  if (!CyclesKind.empty())
+    return CyclesChild(CyclesKind, Song, Cycles);
+  if (Cycles > 0) {
+    CyclesBench(argv[0], Song, Cycles);
+    return 0;
+  }
 
   PlayBench(Song, Rounds);
 

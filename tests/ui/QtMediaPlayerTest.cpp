@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 
 namespace fs = std::filesystem;
 
@@ -183,6 +184,76 @@ TEST_F(QtMediaPlayerTest, AFileThatCannotBePlayedRaisesTheServiceTextAndLeavesNo
     EXPECT_THROW(Player.Play(), EMediaPlayerError);
   }
   fs::remove_all(Folder);
+}
+
+// With Qt 6.4 over GStreamer a QMediaPlayer that once failed stays broken: every later song failed
+// too, with the old error or another, until the program restarted. One adapter meets each kind
+// of file the service refuses, and after each the next good song still plays.
+TEST_F(QtMediaPlayerTest, AGoodSongPlaysAfterEachKindOfUnplayableFile) {
+  const fs::path Folder = fs::temp_directory_path() / "tamboril-player-recovers";
+  fs::remove_all(Folder);
+  fs::create_directories(Folder);
+  std::string Noise(30000, '\0');
+  std::mt19937 Random(17);
+  for (char& Byte : Noise)
+    Byte = static_cast<char>(Random());
+  { std::ofstream(Folder / "empty.mp3"); }
+  { std::ofstream(Folder / "noise.mp3", std::ios::binary) << Noise; }
+  { std::ofstream(Folder / "notes.mp3") << "Buy strings, tune the drum, call Aunt Ilse.\n"; }
+  // Listed while it existed, deleted before it was played.
+  fs::copy_file(Fixture("cbr16_8000_mono.mp3"), Folder / "gone.mp3");
+  fs::remove(Folder / "gone.mp3");
+  const std::string Good = Fixture("cbr128_44100_stereo.mp3");
+
+  TQtMediaPlayer Player;
+  for (const char* Bad : {"empty.mp3", "noise.mp3", "notes.mp3", "gone.mp3", "noise.mp3"}) {
+    SCOPED_TRACE(Bad);
+    Player.FileName = (Folder / Bad).string();
+    EXPECT_THROW(Player.Open(), EMediaPlayerError);
+    EXPECT_EQ(Player.Mode(), TMPModes::mpNotReady);
+    Player.FileName = Good;
+    try {
+      Player.Open();
+    } catch (const EMediaPlayerError& E) {
+      ADD_FAILURE() << "the good song after it failed: " << E.what();
+      continue;
+    }
+    EXPECT_NEAR(Player.Length(), 3448, 60);
+    Player.Play();
+    EXPECT_TRUE(WaitFor([&] { return Player.Position() > 300; }, 5000)) << "it does not play";
+    EXPECT_EQ(Player.Mode(), TMPModes::mpPlaying);
+  }
+  Player.Close();
+  fs::remove_all(Folder);
+}
+
+// An open that the media service neither loads nor refuses within the limit is an error, and
+// no device is open then or later, when the service would have finished; with time enough the
+// same adapter opens the same song.
+TEST_F(QtMediaPlayerTest, AnOpenNotLoadedWithinItsLimitFailsAndLeavesNoDevice) {
+  TQtMediaPlayer Player(1);
+  Player.FileName = Fixture("vbr_44100_stereo.mp3");
+  try {
+    Player.Open();
+    ADD_FAILURE() << "opened within 1 ms";
+  } catch (const EMediaPlayerError& E) {
+    EXPECT_NE(std::string(E.what()).find("did not load the file in time"), std::string::npos)
+        << E.what();
+  }
+  const auto NoDevice = [&] {
+    return Player.Mode() == TMPModes::mpNotReady && Player.Backend().source().isEmpty() &&
+           Player.Backend().mediaStatus() == QMediaPlayer::NoMedia &&
+           Player.Backend().playbackState() == QMediaPlayer::StoppedState;
+  };
+  EXPECT_TRUE(NoDevice());
+  // The service had all this time to load the file; nothing may come of it.
+  EXPECT_FALSE(WaitFor([&] { return !NoDevice(); }, 1000)) << "a device opened later";
+  EXPECT_THROW(Player.Play(), EMediaPlayerError);
+
+  Player.OpenTimeoutMs = 10000;
+  Player.Open();
+  Player.Play();
+  EXPECT_TRUE(WaitFor([&] { return Player.Position() > 300; }, 5000));
 }
 
 // The window with the real player: a song plays, the timer moves the bar, and closing the window
