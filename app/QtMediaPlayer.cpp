@@ -54,6 +54,7 @@ void TQtMediaPlayer::Renew() {
   Output = std::make_unique<QAudioOutput>();
   Player = std::make_unique<QMediaPlayer>();
   Player->setAudioOutput(Output.get());
+  Used = false;
 }
 
 void TQtMediaPlayer::RequireOpen() const {
@@ -128,7 +129,9 @@ void TQtMediaPlayer::Open() {
   Close();
   if (FileName.empty())
     throw EMediaPlayerError("There is no file name to open.");
-  Renew();
+  if (Used)
+    Renew();
+  Used = true;
   const auto Loaded = [this] {
     const auto Status = Player->mediaStatus();
     return Status == QMediaPlayer::LoadedMedia || Status == QMediaPlayer::BufferedMedia;

@@ -47,6 +47,8 @@ private:
   // The open file the service reads when the name cannot be given to it as a URL.
   std::unique_ptr<QFile> SourceFile;
   bool Opened = false;
+  // The player has been given a file since it was made.
+  bool Used = false;
   // Qt's paused state serves two modes: paused by the user, or stopped at a position (after an
   // open at the start is loaded, or after a seek).
   bool UserPaused = false;

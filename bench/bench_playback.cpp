@@ -29,7 +29,9 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMediaPlayer>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -37,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,10 +47,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Polls the event loop until Position gives more than 0; the seconds that took, or -1 after 10 s.
+// A song that has not sounded by then never will.
+int SilenceLimitMs = 10000;
+
+// Polls the event loop until Position gives more than 0; the seconds that took, or -1 after
+// SilenceLimitMs.
 template <class TPosition> double UntilAdvancing(QElapsedTimer& Clock, TPosition Position) {
   while (Position() <= 0) {
-    if (Clock.elapsed() > 10000)
+    if (Clock.elapsed() > SilenceLimitMs)
       return -1;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
   }
@@ -79,6 +86,33 @@ double QtAloneRound(const std::string& Song) {
   Player.play();
   const double Time = UntilAdvancing(Clock, [&] { return Player.position(); });
   Player.stop();
+  return Time;
+}
+
+// One play/stop cycle on a player kept from cycle to cycle: open, play until the song sounds,
+// close. The seconds from the open to the sound, or -1 when it never sounded.
+double AdapterCycle(TQtMediaPlayer& Player, const std::string& Song) {
+  QElapsedTimer Clock;
+  Clock.start();
+  Player.FileName = Song;
+  Player.Open();
+  Player.Play();
+  const double Time = UntilAdvancing(Clock, [&] { return Player.Position(); });
+  Player.Close();
+  return Time;
+}
+
+double QtAloneCycle(QMediaPlayer& Player, const std::string& Song) {
+  QElapsedTimer Clock;
+  Clock.start();
+  Player.setSource(QUrl::fromLocalFile(QString::fromStdString(Song)));
+  while (Player.mediaStatus() != QMediaPlayer::LoadedMedia &&
+         Player.mediaStatus() != QMediaPlayer::InvalidMedia && Clock.elapsed() < SilenceLimitMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  Player.play();
+  const double Time = UntilAdvancing(Clock, [&] { return Player.position(); });
+  Player.stop();
+  Player.setSource(QUrl());
   return Time;
 }
 
@@ -122,6 +156,28 @@ void PlayBench(const std::string& Song, int Rounds) {
   std::printf("  QMediaPlayer alone:        %7.1f ms\n", Q * 1000);
   std::printf("  adapter / alone: %.2fx (target <= 1.2x: %s)\n", A / Q,
               A <= 1.2 * Q ? "met" : "MISSED");
+
+  // The adapter makes a new QMediaPlayer for every open; QMediaPlayer alone is kept and given
+  // each song anew.
+  TQtMediaPlayer KeptAdapter;
+  QAudioOutput Output;
+  QMediaPlayer Kept;
+  Kept.setAudioOutput(&Output);
+  std::vector<double> Opens, Reopens;
+  SilenceLimitMs = 2000;
+  for (int Round = 0; Round < 3 * Rounds; ++Round) {
+    Opens.push_back(AdapterCycle(KeptAdapter, Song));
+    Reopens.push_back(QtAloneCycle(Kept, Song));
+  }
+  const auto Silent = [](const std::vector<double>& V) {
+    return static_cast<int>(std::count(V.begin(), V.end(), -1.0));
+  };
+  std::printf("open to position first advancing, one player kept, median of %d:\n", 3 * Rounds);
+  std::printf("  adapter (a new QMediaPlayer each open): %7.1f ms, %d silent for 2 s\n",
+              Median(Opens) * 1000, Silent(Opens));
+  std::printf("  one QMediaPlayer given each song:       %7.1f ms, %d silent for 2 s\n",
+              Median(Reopens) * 1000, Silent(Reopens));
+  std::printf("  adapter / kept: %.2fx\n", Median(Opens) / Median(Reopens));
 }
 
 void EditBench(const fs::path& Dir, int Files, int Rounds) {
@@ -159,77 +215,92 @@ void EditBench(const fs::path& Dir, int Files, int Rounds) {
   SetDialogs(nullptr);
 }
 
-// One play/stop cycle as the window runs it: open, play until the song sounds, close.
-void AdapterCycle(TQtMediaPlayer& Player, const std::string& Song) {
-  Player.FileName = Song;
-  Player.Open();
+// The same cycle through the window: Play on the song's row, Stop once it sounds.
+double WindowCycle(TFormMain& Window) {
   QElapsedTimer Clock;
   Clock.start();
-  Player.Play();
-  UntilAdvancing(Clock, [&] { return Player.Position(); });
-  Player.Close();
+  Window.StrGridSongs->setCurrentCell(0, 1);
+  Window.SpBTNPlay->click();
+  const double Time = UntilAdvancing(Clock, [&] { return Window.MediaPlayer->Position(); });
+  Window.SpBTNStop->click();
+  return Time;
 }
 
-// The same cycle on one QMediaPlayer kept for the whole run.
-void QtAloneCycle(QMediaPlayer& Player, const std::string& Song) {
-  Player.setSource(QUrl::fromLocalFile(QString::fromStdString(Song)));
-  QElapsedTimer Clock;
-  Clock.start();
-  while (Player.mediaStatus() != QMediaPlayer::LoadedMedia &&
-         Player.mediaStatus() != QMediaPlayer::InvalidMedia && Clock.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  Clock.restart();
-  Player.play();
-  UntilAdvancing(Clock, [&] { return Player.position(); });
-  Player.stop();
-  Player.setSource(QUrl());
-}
-
-// In a process of its own: prints the resident KiB after the warm-up and after the cycles.
-int CyclesChild(const std::string& Kind, const std::string& Song, int Cycles) {
+// In a process of its own: prints the resident KiB after the warm-up and after the cycles, and
+// the cycles that never sounded.
+int CyclesChild(const std::string& Kind, const std::string& Song, const fs::path& Folder,
+                int Cycles) {
+  SilenceLimitMs = 2000;
   QAudioOutput Output;
   QMediaPlayer Alone;
   Alone.setAudioOutput(&Output);
-  TQtMediaPlayer Adapter;
+  std::unique_ptr<TQtMediaPlayer> Adapter;
+  std::unique_ptr<TFormMain> Window;
+  if (Kind == "adapter") {
+    Adapter = std::make_unique<TQtMediaPlayer>();
+  } else if (Kind == "window") {
+    fs::create_directories(Folder / "program");
+    fs::create_directories(Folder / "song");
+    fs::copy_file(Song, Folder / "song/song.mp3", fs::copy_options::overwrite_existing);
+    SharedFunctions = std::make_unique<TFunctions>();
+    Settings =
+        std::make_unique<TSettingsData>(platform::Utf8ToUtf16((Folder / "program" / "").string()));
+    Window = std::make_unique<TFormMain>();
+    Window->show();
+    Window->EDTSourceFolder->setText(QString::fromStdString((Folder / "song").string()));
+    Window->PGCFolderEdit->setCurrentWidget(Window->TSInfo);
+  }
+  int Silent = 0;
   const auto Cycle = [&] {
-    if (Kind == "adapter")
-      AdapterCycle(Adapter, Song);
-    else
-      QtAloneCycle(Alone, Song);
+    const double Time = Adapter  ? AdapterCycle(*Adapter, Song)
+                        : Window ? WindowCycle(*Window)
+                                 : QtAloneCycle(Alone, Song);
+    Silent += Time < 0 ? 1 : 0;
   };
   for (int I = 0; I < std::max(1, Cycles / 10); ++I)
     Cycle();
+  Silent = 0;
   const long Before = StatusKiB("VmRSS:");
   for (int I = 0; I < Cycles; ++I)
     Cycle();
   QCoreApplication::processEvents();
-  std::printf("%ld %ld\n", Before, StatusKiB("VmRSS:"));
+  std::printf("%ld %ld %d\n", Before, StatusKiB("VmRSS:"), Silent);
+  Window.reset();
+  Settings.reset();
+  SharedFunctions.reset();
   return 0;
 }
 
-void CyclesBench(const char* Self, const std::string& Song, int Cycles) {
+void CyclesBench(const char* Self, const std::string& Song, const std::string& Folder, int Cycles) {
   const auto Growth = [&](const char* Kind) {
-    const std::string Command = std::string("\"") + Self + "\" --song \"" + Song + "\" --cycles " +
+    const std::string Command = std::string("\"") + Self + "\" --song \"" + Song +
+                                "\" --folder \"" + Folder + "\" --cycles " +
                                 std::to_string(Cycles) + " --cycles-child " + Kind;
     long Before = -1, After = -1;
+    int Silent = 0;
     if (FILE* Pipe = ::popen(Command.c_str(), "r"); Pipe != nullptr) {
-      if (std::fscanf(Pipe, "%ld %ld", &Before, &After) != 2)
+      if (std::fscanf(Pipe, "%ld %ld %d", &Before, &After, &Silent) != 3)
         Before = After = -1;
       ::pclose(Pipe);
     }
     if (Before < 0)
-      std::printf("  %s: the measuring process failed\n", Kind);
+      std::printf("  %-8s the measuring process failed\n", Kind);
     else
-      std::printf("  %-8s %6.1f MB -> %6.1f MB, %6.1f kB a cycle\n", Kind, Before / 1024.0,
-                  After / 1024.0, static_cast<double>(After - Before) * 1.024 / Cycles);
-    return Before < 0 ? -1.0 : static_cast<double>(After - Before) / Cycles;
+      std::printf("  %-8s %6.1f MB -> %6.1f MB, %6.1f kB a cycle (%d cycles silent for 2 s)\n",
+                  Kind, Before / 1024.0, After / 1024.0,
+                  static_cast<double>(After - Before) * 1.024 / Cycles, Silent);
+    return Before < 0 ? -1.0 : static_cast<double>(After - Before) * 1.024 / Cycles;
   };
-  std::printf("resident memory over %d play/stop cycles of %s, each kind in a fresh process:\n",
+  std::printf("resident memory over %d play/stop cycles of %s, each kind in a fresh process\n"
+              "(adapter: TQtMediaPlayer; alone: one QMediaPlayer given the song each cycle; "
+              "window: Play and Stop pressed):\n",
               Cycles, fs::path(Song).filename().string().c_str());
   const double Adapter = Growth("adapter");
   const double Alone = Growth("alone");
-  if (Adapter >= 0 && Alone >= 0)
-    std::printf("  adapter - alone: %.1f kB a cycle\n", (Adapter - Alone) * 1.024);
+  const double Window = Growth("window");
+  if (Adapter >= 0 && Alone >= 0 && Window >= 0)
+    std::printf("  per cycle: adapter - alone %.1f kB, window - alone %.1f kB\n", Adapter - Alone,
+                Window - Alone);
 }
 
 } // namespace
@@ -260,9 +331,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication App(argc, argv);
   if (!CyclesKind.empty())
-    return CyclesChild(CyclesKind, Song, Cycles);
+    return CyclesChild(CyclesKind, Song, fs::path(Folder) / "cycles", Cycles);
   if (Cycles > 0) {
-    CyclesBench(argv[0], Song, Cycles);
+    CyclesBench(argv[0], Song, Folder, Cycles);
     return 0;
   }
 
