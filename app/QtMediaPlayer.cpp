@@ -30,9 +30,10 @@
 // Open waits in a local event loop, which takes no user input, until the media service has
 // loaded the file (LoadedMedia) or refused it (InvalidMedia or an error), at most OpenTimeoutMs.
 //
-// Every Open gets a QMediaPlayer of its own. With Qt 6.4 over GStreamer 1.22 a player that once
-// failed refuses every later file (and keeps reporting its old error after a good load), and one
-// reused after a stop now and then never starts again; a new player costs a few milliseconds.
+// Every Open gets a QMediaPlayer of its own, so it is judged by its own load only: with Qt 6.4
+// over GStreamer 1.22 a player that once failed refuses every later file (and keeps reporting
+// its old error after a good load). A new player costs a few milliseconds, and nothing of the
+// songs before outlives it.
 
 TQtMediaPlayer::TQtMediaPlayer(int OpenTimeoutMs) : OpenTimeoutMs(OpenTimeoutMs) {
   Renew();
