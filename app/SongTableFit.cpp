@@ -14,11 +14,14 @@ TSongTableFit::TSongTableFit(QTableWidget* Grid, int Column, int Floor)
 void TSongTableFit::Fit() {
   if (Column >= Grid->columnCount())
     return;
-  Full = Grid->columnWidth(Column);
+  Full = Given = Grid->columnWidth(Column);
   Apply();
 }
 
 void TSongTableFit::Apply() {
+  // A table never shown has no width of its own yet.
+  if (!Grid->viewport()->isVisible())
+    return;
   int Others = 0;
   for (int C = 0; C < Grid->columnCount(); ++C)
     Others += C == Column ? 0 : Grid->columnWidth(C);
@@ -32,7 +35,8 @@ void TSongTableFit::Apply() {
 }
 
 bool TSongTableFit::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Event->type() == QEvent::Resize && Full > 0 && Grid->columnWidth(Column) == Given)
+  if ((Event->type() == QEvent::Resize || Event->type() == QEvent::Show) && Full > 0 &&
+      Grid->columnWidth(Column) == Given)
     Apply();
   return QObject::eventFilter(Watched, Event);
 }

@@ -327,6 +327,13 @@ TEST_F(SongTableTest, AVerticalScrollBarBringsNoHorizontalOne) {
       300));
   EXPECT_FALSE(Grid->horizontalScrollBar()->isVisible());
   SaveScreenshot(FormMain, "song-table-scroll-bars.png");
+
+  // Without the vertical scroll bar the file name column has its whole width again.
+  const fs::path Few = MakeFolder("Few");
+  MakeSong(Few, "Only.mp3");
+  SetSource(Few.string());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Grid->verticalScrollBar()->isVisible(); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Grid->columnWidth(1) == 215; }, 3000));
 }
 
 } // namespace
