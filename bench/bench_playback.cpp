@@ -61,6 +61,15 @@ template <class TPosition> double UntilAdvancing(QElapsedTimer& Clock, TPosition
   return static_cast<double>(Clock.nsecsElapsed()) / 1e9;
 }
 
+// The position while the song plays; 0 before, and when the service reports the end of the
+// song at once (which it does now and then on a machine without a sound server).
+int Sounding(TMediaPlayer& Player) {
+  return Player.Mode() == TMPModes::mpPlaying ? Player.Position() : 0;
+}
+int Sounding(QMediaPlayer& Player) {
+  return Player.mediaStatus() == QMediaPlayer::EndOfMedia ? 0 : static_cast<int>(Player.position());
+}
+
 double AdapterRound(const std::string& Song) {
   TQtMediaPlayer Player;
   Player.FileName = Song;
@@ -68,7 +77,7 @@ double AdapterRound(const std::string& Song) {
   QElapsedTimer Clock;
   Clock.start();
   Player.Play();
-  const double Time = UntilAdvancing(Clock, [&] { return Player.Position(); });
+  const double Time = UntilAdvancing(Clock, [&] { return Sounding(Player); });
   Player.Close();
   return Time;
 }
@@ -84,7 +93,7 @@ double QtAloneRound(const std::string& Song) {
   QElapsedTimer Clock;
   Clock.start();
   Player.play();
-  const double Time = UntilAdvancing(Clock, [&] { return Player.position(); });
+  const double Time = UntilAdvancing(Clock, [&] { return Sounding(Player); });
   Player.stop();
   return Time;
 }
@@ -97,7 +106,7 @@ double AdapterCycle(TQtMediaPlayer& Player, const std::string& Song) {
   Player.FileName = Song;
   Player.Open();
   Player.Play();
-  const double Time = UntilAdvancing(Clock, [&] { return Player.Position(); });
+  const double Time = UntilAdvancing(Clock, [&] { return Sounding(Player); });
   Player.Close();
   return Time;
 }
@@ -110,7 +119,7 @@ double QtAloneCycle(QMediaPlayer& Player, const std::string& Song) {
          Player.mediaStatus() != QMediaPlayer::InvalidMedia && Clock.elapsed() < SilenceLimitMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
   Player.play();
-  const double Time = UntilAdvancing(Clock, [&] { return Player.position(); });
+  const double Time = UntilAdvancing(Clock, [&] { return Sounding(Player); });
   Player.stop();
   Player.setSource(QUrl());
   return Time;
@@ -173,9 +182,9 @@ void PlayBench(const std::string& Song, int Rounds) {
     return static_cast<int>(std::count(V.begin(), V.end(), -1.0));
   };
   std::printf("open to position first advancing, one player kept, median of %d:\n", 3 * Rounds);
-  std::printf("  adapter (a new QMediaPlayer each open): %7.1f ms, %d silent for 2 s\n",
+  std::printf("  adapter (a new QMediaPlayer each open): %7.1f ms, %d not sounding within 2 s\n",
               Median(Opens) * 1000, Silent(Opens));
-  std::printf("  one QMediaPlayer given each song:       %7.1f ms, %d silent for 2 s\n",
+  std::printf("  one QMediaPlayer given each song:       %7.1f ms, %d not sounding within 2 s\n",
               Median(Reopens) * 1000, Silent(Reopens));
   std::printf("  adapter / kept: %.2fx\n", Median(Opens) / Median(Reopens));
 }
@@ -221,7 +230,7 @@ double WindowCycle(TFormMain& Window) {
   Clock.start();
   Window.StrGridSongs->setCurrentCell(0, 1);
   Window.SpBTNPlay->click();
-  const double Time = UntilAdvancing(Clock, [&] { return Window.MediaPlayer->Position(); });
+  const double Time = UntilAdvancing(Clock, [&] { return Sounding(*Window.MediaPlayer); });
   Window.SpBTNStop->click();
   return Time;
 }
@@ -286,9 +295,10 @@ void CyclesBench(const char* Self, const std::string& Song, const std::string& F
     if (Before < 0)
       std::printf("  %-8s the measuring process failed\n", Kind);
     else
-      std::printf("  %-8s %6.1f MB -> %6.1f MB, %6.1f kB a cycle (%d cycles silent for 2 s)\n",
-                  Kind, Before / 1024.0, After / 1024.0,
-                  static_cast<double>(After - Before) * 1.024 / Cycles, Silent);
+      std::printf(
+          "  %-8s %6.1f MB -> %6.1f MB, %6.1f kB a cycle (%d cycles not sounding within 2 s)\n",
+          Kind, Before / 1024.0, After / 1024.0,
+          static_cast<double>(After - Before) * 1.024 / Cycles, Silent);
     return Before < 0 ? -1.0 : static_cast<double>(After - Before) * 1.024 / Cycles;
   };
   std::printf("resident memory over %d play/stop cycles of %s, each kind in a fresh process\n"
