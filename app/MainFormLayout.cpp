@@ -5,6 +5,7 @@
 #include "app/FormText.h"
 #include "app/Guard.h"
 #include "app/SongProgressBar.h"
+#include "app/SongTableFit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QSplitter>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -49,6 +51,19 @@ template <class TWidget, class... TArgs> TWidget* Named(const char* Name, TArgs&
   W->setObjectName(QString::fromLatin1(Name));
   return W;
 }
+
+// Rows high enough for the accents of capitals ("Fjärran Ö"), which reach above the font's own
+// line height.
+class TAccentRows : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    QSize Size = QStyledItemDelegate::sizeHint(Option, Index);
+    const QRect Glyphs = QFontMetrics(Option.font).boundingRect(QStringLiteral("ÅÄÖÉÊÑgjpqy"));
+    Size.setHeight(std::max(Size.height(), Glyphs.height() + 4));
+    return Size;
+  }
+};
 
 QToolButton* GlyphButton(const char* Name, QStyle::StandardPixmap Glyph, const QString& Tip,
                          QWidget* Parent) {
@@ -89,6 +104,8 @@ void TFormMain::BuildWindow() {
   StrGridSongs->horizontalHeader()->setMinimumSectionSize(20);
   StrGridSongs->setAlternatingRowColors(true);
   StrGridSongs->setWordWrap(false);
+  // The file name column gives way to the vertical scroll bar, down to 150 pixels.
+  new TSongTableFit(StrGridSongs, 1, 150);
   auto* InfoLayout = new QVBoxLayout(TSInfo);
   InfoLayout->setContentsMargins(0, 0, 0, 0);
   InfoLayout->addWidget(StrGridSongs);
@@ -234,6 +251,7 @@ QWidget* TFormMain::BuildTreePage() {
     DirList1->hideColumn(Column);
   DirList1->setMinimumWidth(200);
   FileList1 = Named<QListWidget>("FileList1", TSTree);
+  FileList1->setItemDelegate(new TAccentRows(FileList1));
 
   auto* Lists = new QSplitter(Qt::Horizontal, TSTree);
   Lists->addWidget(DirList1);
@@ -355,4 +373,7 @@ void TFormMain::PrepareSongTable(int DataRows) {
       StrGridSongs->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StrGridSongs) + 1;
   const int Needed = static_cast<int>(QString::number(DataRows).size()) * Digit + 2 * Margin + 1;
   StrGridSongs->setColumnWidth(0, std::max(SongColumns[0].Width, Needed));
+  if (auto* Fit =
+          StrGridSongs->findChild<QObject*>(TSongTableFit::Name, Qt::FindDirectChildrenOnly))
+    static_cast<TSongTableFit*>(Fit)->Fit();
 }
