@@ -193,6 +193,8 @@ private:
   // The full path of an item of FileList1, with the name's real bytes.
   std::string FileList1Path(const QListWidgetItem& Item) const;
   void LoadAndStart(const std::string& File);
+  // The panel of an idle player: no song's tags, Pause, Stop and the bar disabled.
+  void ShowNothingLoaded();
   void SelectPendingTreeFolder();
   void TreeFolderLoaded(const QString& Path);
   void TreeCurrentChanged();

@@ -6,6 +6,7 @@
 #include "app/Guard.h"
 #include "app/SongProgressBar.h"
 #include "app/SongStatusBar.h"
+#include "app/SongTableFit.h"
 #include "app/WindowMemory.h"
 #include "settings/SettingsData.h"
 
@@ -28,6 +29,7 @@
 #include <QSplitter>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -52,6 +54,19 @@ template <class TWidget, class... TArgs> TWidget* Named(const char* Name, TArgs&
   W->setObjectName(QString::fromLatin1(Name));
   return W;
 }
+
+// Rows high enough for the accents of capitals ("Fjärran Ö"), which reach above the font's own
+// line height.
+class TAccentRows : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    QSize Size = QStyledItemDelegate::sizeHint(Option, Index);
+    const QRect Glyphs = QFontMetrics(Option.font).boundingRect(QStringLiteral("ÅÄÖÉÊÑgjpqy"));
+    Size.setHeight(std::max(Size.height(), Glyphs.height() + 4));
+    return Size;
+  }
+};
 
 QToolButton* GlyphButton(const char* Name, QStyle::StandardPixmap Glyph, const QString& Tip,
                          QWidget* Parent) {
@@ -94,6 +109,8 @@ void TFormMain::BuildWindow() {
   StrGridSongs->setWordWrap(false);
   // Tab moves on to the next control; the arrows move inside the table.
   StrGridSongs->setTabKeyNavigation(false);
+  // The file name column gives way to the vertical scroll bar, down to 150 pixels.
+  new TSongTableFit(StrGridSongs, 1, 150);
   auto* InfoLayout = new QVBoxLayout(TSInfo);
   InfoLayout->setContentsMargins(0, 0, 0, 0);
   InfoLayout->addWidget(StrGridSongs);
@@ -255,6 +272,7 @@ QWidget* TFormMain::BuildTreePage() {
     DirList1->hideColumn(Column);
   DirList1->setMinimumWidth(200);
   FileList1 = Named<QListWidget>("FileList1", TSTree);
+  FileList1->setItemDelegate(new TAccentRows(FileList1));
 
   auto* Lists = new QSplitter(Qt::Horizontal, TSTree);
   Lists->addWidget(DirList1);
@@ -375,4 +393,7 @@ void TFormMain::PrepareSongTable(int DataRows) {
       StrGridSongs->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StrGridSongs) + 1;
   const int Needed = static_cast<int>(QString::number(DataRows).size()) * Digit + 2 * Margin + 1;
   Memory->ApplyColumnWidths(Needed);
+  if (auto* Fit =
+          StrGridSongs->findChild<QObject*>(TSongTableFit::Name, Qt::FindDirectChildrenOnly))
+    static_cast<TSongTableFit*>(Fit)->Fit();
 }

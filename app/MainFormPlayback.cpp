@@ -90,8 +90,20 @@ void TFormMain::SpBTNPlayClick(bool FromFileList) {
     Paused = false;
   } else if (FromTree ||
              (platform::FileExists(platform::SystemToWide(File)) && HasMp3Extension(File))) {
-    // 3. Opening errors end the command here, in the error box.
-    LoadAndStart(File);
+    // 3. Opening errors end the command here, in the error box; the failed open closed the
+    // previous song, so nothing is loaded.
+    try {
+      LoadAndStart(File);
+    } catch (...) {
+      ShowNothingLoaded();
+      throw;
+    }
+  }
+  // A row that loads nothing while no song is open leaves nothing loaded: no other song's tags,
+  // nothing to pause or stop, no song kept from editing.
+  if (MediaPlayer->Mode() == TMPModes::mpNotReady) {
+    ShowNothingLoaded();
+    return;
   }
   // 4.-6. The loaded song's name, tag and length. Read from the player's own path: the song may
   // lie outside the source folder (the file list's folder, or a source folder typed since).
@@ -122,8 +134,12 @@ void TFormMain::SpBTNBreakClick() {
 }
 
 void TFormMain::SpBTNStopClick() {
-  Paused = false;
   MediaPlayer->Close();
+  ShowNothingLoaded();
+}
+
+void TFormMain::ShowNothingLoaded() {
+  Paused = false;
   SpBTNPlay->setEnabled(true);
   SpBTNBreak->setEnabled(false);
   SpBTNStop->setEnabled(false);
@@ -138,7 +154,9 @@ void TFormMain::SpBTNStopClick() {
 void TFormMain::Timer1Timer() {
   if (ProgBarSongLength->maximum() == 0)
     return;
-  ProgBarSongLength->setValue(MediaPlayer->Position());
+  // While the user holds the bar it shows where the song will be sought.
+  if (!Seeking)
+    ProgBarSongLength->setValue(MediaPlayer->Position());
   ShowSongLength();
 }
 
@@ -161,4 +179,9 @@ void TFormMain::ProgBarSongLengthMouseUp(Qt::MouseButton /*Button*/, int /*X*/) 
   // next resume still names the loaded song.
   MediaPlayer->Seek(std::max(ProgBarSongLength->value(), 0));
   MediaPlayer->Play();
+  // The song plays now, also when it was paused: the buttons say so.
+  Paused = false;
+  SpBTNPlay->setEnabled(false);
+  SpBTNBreak->setEnabled(true);
+  SpBTNStop->setEnabled(true);
 }

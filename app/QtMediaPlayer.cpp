@@ -29,16 +29,33 @@
 //
 // Open waits in a local event loop, which takes no user input, until the media service has
 // loaded the file (LoadedMedia) or refused it (InvalidMedia or an error), at most OpenTimeoutMs.
+//
+// Every Open gets a QMediaPlayer of its own, so it is judged by its own load only: with Qt 6.4
+// over GStreamer 1.22 a player that once failed refuses every later file (and keeps reporting
+// its old error after a good load). A new player costs a few milliseconds, and nothing of the
+// songs before outlives it.
 
-TQtMediaPlayer::TQtMediaPlayer(int OpenTimeoutMs)
-    : OpenTimeoutMs(OpenTimeoutMs), Output(std::make_unique<QAudioOutput>()),
-      Player(std::make_unique<QMediaPlayer>()) {
-  Player->setAudioOutput(Output.get());
+TQtMediaPlayer::TQtMediaPlayer(int OpenTimeoutMs) : OpenTimeoutMs(OpenTimeoutMs) {
+  Renew();
 }
 
 TQtMediaPlayer::~TQtMediaPlayer() {
   Close();
   Player->setAudioOutput(nullptr);
+}
+
+void TQtMediaPlayer::Renew() {
+  Opened = false;
+  UserPaused = false;
+  if (Player != nullptr)
+    Player->setAudioOutput(nullptr);
+  Player.reset();
+  Output.reset();
+  SourceFile.reset(); // after the player that read it
+  Output = std::make_unique<QAudioOutput>();
+  Player = std::make_unique<QMediaPlayer>();
+  Player->setAudioOutput(Output.get());
+  Used = false;
 }
 
 void TQtMediaPlayer::RequireOpen() const {
@@ -113,6 +130,9 @@ void TQtMediaPlayer::Open() {
   Close();
   if (FileName.empty())
     throw EMediaPlayerError("There is no file name to open.");
+  if (Used)
+    Renew();
+  Used = true;
   const auto Loaded = [this] {
     const auto Status = Player->mediaStatus();
     return Status == QMediaPlayer::LoadedMedia || Status == QMediaPlayer::BufferedMedia;
@@ -142,8 +162,8 @@ void TQtMediaPlayer::Open() {
     Text = (Refused() ? QStringLiteral("The file cannot be played: ")
                       : QStringLiteral("The media service did not load the file in time: ")) +
            QFile::decodeName(FileName.c_str());
-  Player->setSource(QUrl());
-  SourceFile.reset();
+  // Released at once: a load that comes late opens no device, and the file is let go.
+  Renew();
   throw EMediaPlayerError(Text.toStdString());
 }
 

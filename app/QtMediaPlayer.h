@@ -11,7 +11,6 @@ class QMediaPlayer;
 
 class TQtMediaPlayer : public TMediaPlayer {
 public:
-  // OpenTimeoutMs bounds the wait of Open for the media service.
   explicit TQtMediaPlayer(int OpenTimeoutMs = 10000);
   ~TQtMediaPlayer() override;
   TQtMediaPlayer(const TQtMediaPlayer&) = delete;
@@ -26,16 +25,21 @@ public:
   int Position() override;
   TMPModes Mode() override;
 
-  // The Qt player itself, for measuring it against this adapter.
+  // The Qt player of the current song, for measuring it against this adapter.
   QMediaPlayer& Backend() { return *Player; }
+
+  // Bounds the wait of each Open for the media service: a file neither loaded nor refused by
+  // then is an error.
+  int OpenTimeoutMs;
 
 private:
   void RequireOpen() const;
+  // A new QMediaPlayer and QAudioOutput in place of the old ones, which are released.
+  void Renew();
   void SetSource();
   bool AtEnd() const;
 
   static constexpr int DurationGraceMs = 300;
-  int OpenTimeoutMs;
   // The length found at the open, for when the service reports none.
   int KnownLength = 0;
   std::unique_ptr<QAudioOutput> Output;
@@ -43,6 +47,8 @@ private:
   // The open file the service reads when the name cannot be given to it as a URL.
   std::unique_ptr<QFile> SourceFile;
   bool Opened = false;
+  // The player has been given a file since it was made.
+  bool Used = false;
   // Qt's paused state serves two modes: paused by the user, or stopped at a position (after an
   // open at the start is loaded, or after a seek).
   bool UserPaused = false;

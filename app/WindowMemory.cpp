@@ -48,9 +48,11 @@ TWindowMemory::TWindowMemory(QMainWindow& Window, QTableWidget& Table, TIniFile&
   Opened = Place();
   LastNormal = Opened;
   Window.installEventFilter(this);
+  Table.horizontalHeader()->viewport()->installEventFilter(this);
   connect(Table.horizontalHeader(), &QHeaderView::sectionResized, this,
           [this](int Column, int, int Width) {
-            if (ApplyingWidths || Column < 0 || Column >= static_cast<int>(this->Defaults.size()))
+            // Only the user's drags are choices: the table's own fitting is not.
+            if (!Dragging || Column < 0 || Column >= static_cast<int>(this->Defaults.size()))
               return;
             if (Chosen.empty())
               Chosen = this->Defaults;
@@ -65,12 +67,10 @@ TWindowPlace TWindowMemory::Place() const {
 }
 
 void TWindowMemory::ApplyColumnWidths(int FirstAtLeast) {
-  ApplyingWidths = true;
   const std::vector<int>& Widths = Chosen.empty() ? Defaults : Chosen;
   for (std::size_t Column = 0; Column < Widths.size(); ++Column)
     Table.setColumnWidth(static_cast<int>(Column),
                          Column == 0 ? std::max(Widths[0], FirstAtLeast) : Widths[Column]);
-  ApplyingWidths = false;
 }
 
 void TWindowMemory::Save() {
@@ -86,6 +86,14 @@ void TWindowMemory::Save() {
 }
 
 bool TWindowMemory::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == Table.horizontalHeader()->viewport()) {
+    const QEvent::Type Type = Event->type();
+    if (Type == QEvent::MouseButtonPress || Type == QEvent::MouseButtonDblClick)
+      Dragging = true;
+    else if (Type == QEvent::MouseButtonRelease)
+      Dragging = false;
+    return QObject::eventFilter(Watched, Event);
+  }
   if (Watched == &Window) {
     switch (Event->type()) {
     case QEvent::Move:

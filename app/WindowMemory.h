@@ -25,7 +25,7 @@ public:
   TWindowMemory(QMainWindow& Window, QTableWidget& Table, TIniFile& Ini, std::vector<int> Defaults);
 
   // Sets the table's widths: the user's, else the defaults; the first column at least
-  // FirstAtLeast wide. Widths set here are not taken as the user's choice.
+  // FirstAtLeast wide. Only widths the user drags on the heading are taken as a choice.
   void ApplyColumnWidths(int FirstAtLeast);
   // The order the table had when the window last closed ("" the folder's).
   const std::string& StoredOrder() const { return Stored.Order; }
@@ -49,7 +49,7 @@ private:
   TWindowPlace Opened;     // the place the window opened at
   TWindowPlace LastNormal; // the last place neither maximized nor minimized
   std::vector<int> Chosen; // the widths the user dragged, or the stored ones; empty: none
-  bool ApplyingWidths = false;
+  bool Dragging = false;   // a mouse button is down on the table's heading
   bool Shown = false;
 };
 

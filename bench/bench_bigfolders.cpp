@@ -11,6 +11,7 @@
 //   R rounds of each measure (3); the order of the two sides alternates between rounds
 #include "BenchCorpus.h"
 #include "BenchTiming.h"
+#include "ProcStatus.h"
 #include "SerialReads.h"
 
 #include "app/MainForm.h"
@@ -51,16 +52,6 @@ struct TOptions {
   int Memory = 50000;
   std::string MemoryChild; // "parallel" or "serial": this process is one memory measure
 };
-
-long StatusKiB(const char* Key) {
-  std::ifstream In("/proc/self/status");
-  std::string Line;
-  const std::size_t Length = std::char_traits<char>::length(Key);
-  while (std::getline(In, Line))
-    if (Line.compare(0, Length, Key) == 0)
-      return std::atol(Line.c_str() + Length);
-  return -1;
-}
 
 // Today's fill: each song read by the window's objects on the window thread, its row written
 // before the next song is read.

@@ -258,7 +258,7 @@ TEST_F(PlaybackTest, DraggingMovesTheBarAndTheRightButtonSeeksToWhereItStands) {
   EXPECT_EQ(FormMain->ProgBarSongLength->value(), 100000);
   QTest::mouseRelease(FormMain->ProgBarSongLength, Qt::LeftButton, {}, QPoint(100, 5));
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"seek 100000", "play"}));
-  EXPECT_EQ(Panel(), PausedPanel) << "the buttons and Paused keep their values";
+  EXPECT_EQ(Panel(), Playing) << "the seek plays the paused song";
 
   // The right button does not drag; its release seeks to the bar's position and plays.
   Player->Advance(20000);
@@ -323,19 +323,93 @@ TEST_F(PlaybackTest, PlayerErrorsGoToTheErrorBoxAndEndTheCommand) {
   EXPECT_EQ(Errors()[0].Caption, "Tamboril");
   EXPECT_EQ(Player->Mode(), TMPModes::mpNotReady);
   EXPECT_EQ(FormMain->ProgBarSongLength->maximum(), 0);
-  EXPECT_EQ(FormMain->PlayingFileName, "1 first.mp3") << "steps after the open were skipped";
-  // Break on the closed device: the player's own error.
-  FormMain->SpBTNBreak->click();
-  ASSERT_EQ(Errors().size(), 2u);
-  EXPECT_EQ(Errors()[1].Text, "No MCI device open");
-  EXPECT_FALSE(FormMain->Paused);
+  EXPECT_EQ(Panel(), IdleAfterStop) << "nothing is loaded";
   // The file list with nothing selected gives no file name to open.
   FormMain->PGCFolderEdit->setCurrentWidget(FormMain->TSTree);
   FormMain->FileList1->setCurrentRow(-1);
   FormMain->SpBTNPlay->setEnabled(true);
   FormMain->SpBTNPlay->click();
-  ASSERT_EQ(Errors().size(), 3u);
+  ASSERT_EQ(Errors().size(), 2u);
   EXPECT_EQ(Player->Log.back(), "open ");
+}
+
+// Through the real grid and buttons: a failed open, or Play on a row that loads nothing, leaves
+// nothing loaded, with no other song's tags, nothing to pause or stop and every song editable.
+class NothingLoadedTest : public PlaybackTest {
+protected:
+  static void ClickCell(int Row, int Col) {
+    QTableWidget* Grid = FormMain->StrGridSongs;
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {},
+                      Grid->visualItemRect(Grid->item(Row - 1, Col)).center());
+  }
+  static void Click(QToolButton* Button) { QTest::mouseClick(Button, Qt::LeftButton); }
+  void ExpectNothingLoaded() {
+    EXPECT_EQ(Panel(), IdleAfterStop);
+    EXPECT_EQ(Boxes(), "||");
+    EXPECT_EQ(FormMain->ProgBarSongLength->maximum(), 0);
+    EXPECT_EQ(FormMain->PlayingFileName, "");
+    // Pause is not offered, so "No MCI device open" cannot come.
+    Click(FormMain->SpBTNBreak);
+    EXPECT_FALSE(FormMain->Paused);
+    // The song played before can be edited: its prompt comes, not the request to stop.
+    const std::size_t Before = Dialogs.Asked.size();
+    Dialogs.Answers.push_back({TModalResult::mrCancel, ""});
+    QTableWidget* Grid = FormMain->StrGridSongs;
+    const QPoint Album = Grid->visualItemRect(Grid->item(0, 3)).center();
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Album);
+    QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, Album);
+    ASSERT_EQ(Dialogs.Asked.size(), Before + 1);
+    EXPECT_EQ(Dialogs.Asked.back().Text, "Please enter the new albumname:");
+  }
+};
+
+TEST_F(NothingLoadedTest, AfterAFailedOpen) {
+  ClickCell(1, 1);
+  Click(FormMain->SpBTNPlay);
+  ASSERT_EQ(FormMain->PlayingFileName, "1 first.mp3");
+  Player->Refused.insert(Second);
+  ClickCell(2, 1);
+  Click(FormMain->SpBTNPlay);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Player->Mode(), TMPModes::mpNotReady);
+  ExpectNothingLoaded();
+  // The next good song plays as ever.
+  ClickCell(3, 1);
+  Click(FormMain->SpBTNPlay);
+  EXPECT_EQ(Panel(), Playing);
+  EXPECT_EQ(FormMain->PlayingFileName, "3 third.mp3");
+}
+
+TEST_F(NothingLoadedTest, AfterPlayOnARowThatLoadsNothing) {
+  ClickCell(1, 1);
+  Click(FormMain->SpBTNPlay);
+  Click(FormMain->SpBTNStop);
+  // Deleted since the table was filled: not loaded.
+  fs::remove(Third);
+  ClickCell(3, 1);
+  TakeLog();
+  Click(FormMain->SpBTNPlay);
+  EXPECT_TRUE(TakeLog().empty());
+  EXPECT_TRUE(Errors().empty());
+  ExpectNothingLoaded();
+}
+
+// Stop ends the pause: the next Play opens the selected song afresh instead of resuming a device
+// that is closed.
+TEST_F(NothingLoadedTest, PauseThenStopThenPlayOpensTheSelectedSong) {
+  ClickCell(1, 1);
+  Click(FormMain->SpBTNPlay);
+  Click(FormMain->SpBTNBreak);
+  ASSERT_EQ(Panel(), PausedPanel);
+  Click(FormMain->SpBTNStop);
+  ClickCell(2, 1);
+  TakeLog();
+  Click(FormMain->SpBTNPlay);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"open " + Second, "play"}));
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(Panel(), Playing);
+  EXPECT_EQ(Player->Mode(), TMPModes::mpPlaying);
+  EXPECT_EQ(FormMain->PlayingFileName, "2 second.mp3");
 }
 
 TEST_F(PlaybackTest, ThePlayerIsReleasedWithTheWindow) {

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QThread>
 #include <QToolButton>
 
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -51,6 +53,28 @@ bool WaitFor(const std::function<bool()>& Done, int Ms) {
 
 void Settle(int Ms) {
   WaitFor([] { return false; }, Ms);
+}
+
+// True once Player plays past Ms. On this headless machine the service now and then reports the
+// end of the song right after Play, with the old adapter as with this one; Replay opens and starts
+// it again then, at most twice.
+bool PlaysPast(TMediaPlayer& Player, int Ms, const std::function<void()>& Replay) {
+  for (int Try = 0; Try < 3; ++Try) {
+    const auto AtEnd = [&] {
+      return Player.Mode() == TMPModes::mpStopped && Player.Position() == Player.Length();
+    };
+    if (!WaitFor(
+            [&] {
+              return AtEnd() || (Player.Mode() == TMPModes::mpPlaying && Player.Position() > Ms);
+            },
+            5000))
+      return false;
+    if (!AtEnd())
+      return true;
+    Replay();
+    WaitFor([&] { return !AtEnd(); }, 1000);
+  }
+  return false;
 }
 
 class QtMediaPlayerTest : public ::testing::Test {
@@ -200,6 +224,81 @@ TEST_F(QtMediaPlayerTest, AFileThatCannotBePlayedRaisesTheServiceTextAndLeavesNo
   fs::remove_all(Folder);
 }
 
+// With Qt 6.4 over GStreamer a QMediaPlayer that once failed stays broken: every later song failed
+// too, with the old error or another, until the program restarted. One adapter meets each kind
+// of file the service refuses, and after each the next good song still plays.
+TEST_F(QtMediaPlayerTest, AGoodSongPlaysAfterEachKindOfUnplayableFile) {
+  const fs::path Folder = fs::temp_directory_path() / "tamboril-player-recovers";
+  fs::remove_all(Folder);
+  fs::create_directories(Folder);
+  std::string Noise(30000, '\0');
+  std::mt19937 Random(17);
+  for (char& Byte : Noise)
+    Byte = static_cast<char>(Random());
+  { std::ofstream(Folder / "empty.mp3"); }
+  { std::ofstream(Folder / "noise.mp3", std::ios::binary) << Noise; }
+  { std::ofstream(Folder / "notes.mp3") << "Buy strings, tune the drum, call Aunt Ilse.\n"; }
+  // Listed while it existed, deleted before it was played.
+  fs::copy_file(Fixture("cbr16_8000_mono.mp3"), Folder / "gone.mp3");
+  fs::remove(Folder / "gone.mp3");
+  const std::string Good = Fixture("cbr128_44100_stereo.mp3");
+
+  TQtMediaPlayer Player;
+  for (const char* Bad : {"empty.mp3", "noise.mp3", "notes.mp3", "gone.mp3", "noise.mp3"}) {
+    SCOPED_TRACE(Bad);
+    Player.FileName = (Folder / Bad).string();
+    EXPECT_THROW(Player.Open(), EMediaPlayerError);
+    EXPECT_EQ(Player.Mode(), TMPModes::mpNotReady);
+    Player.FileName = Good;
+    try {
+      Player.Open();
+    } catch (const EMediaPlayerError& E) {
+      ADD_FAILURE() << "the good song after it failed: " << E.what();
+      continue;
+    }
+    EXPECT_NEAR(Player.Length(), 3448, 60);
+    Player.Play();
+    EXPECT_TRUE(PlaysPast(Player, 300, [&] {
+      Player.Open();
+      Player.Play();
+    })) << "it does not play";
+  }
+  Player.Close();
+  fs::remove_all(Folder);
+}
+
+// An open that the media service neither loads nor refuses within the limit is an error, and
+// no device is open then or later, when the service would have finished; with time enough the
+// same adapter opens the same song.
+TEST_F(QtMediaPlayerTest, AnOpenNotLoadedWithinItsLimitFailsAndLeavesNoDevice) {
+  TQtMediaPlayer Player(1);
+  Player.FileName = Fixture("vbr_44100_stereo.mp3");
+  try {
+    Player.Open();
+    ADD_FAILURE() << "opened within 1 ms";
+  } catch (const EMediaPlayerError& E) {
+    EXPECT_NE(std::string(E.what()).find("did not load the file in time"), std::string::npos)
+        << E.what();
+  }
+  const auto NoDevice = [&] {
+    return Player.Mode() == TMPModes::mpNotReady && Player.Backend().source().isEmpty() &&
+           Player.Backend().mediaStatus() == QMediaPlayer::NoMedia &&
+           Player.Backend().playbackState() == QMediaPlayer::StoppedState;
+  };
+  EXPECT_TRUE(NoDevice());
+  // The service had all this time to load the file; nothing may come of it.
+  EXPECT_FALSE(WaitFor([&] { return !NoDevice(); }, 1000)) << "a device opened later";
+  EXPECT_THROW(Player.Play(), EMediaPlayerError);
+
+  Player.OpenTimeoutMs = 10000;
+  Player.Open();
+  Player.Play();
+  EXPECT_TRUE(PlaysPast(Player, 300, [&] {
+    Player.Open();
+    Player.Play();
+  }));
+}
+
 // The window with the real player: a song plays, the timer moves the bar, and closing the window
 // while it plays releases the player at once.
 class RealPlaybackWindowTest : public UiTest {};
@@ -225,6 +324,96 @@ TEST_F(RealPlaybackWindowTest, PlaysASongAndClosesWhilePlaying) {
   Clock.start();
   DestroyWindows();
   EXPECT_LT(Clock.elapsed(), 2000);
+}
+
+// A song minutes long playing in the window with the real player, the song table showing.
+class RealSeekWindowTest : public RealPlaybackWindowTest {
+protected:
+  void SetUp() override {
+    RealPlaybackWindowTest::SetUp();
+    const fs::path Music = MakeFolder("Music");
+    MakeLongSong(Music, "1 long tide.mp3", 16, {u"Harbour Lights", u"Long Tide", u"", u""});
+    SetMediaPlayerFactory(nullptr);
+    CreateWindows();
+    FormMain->EDTSourceFolder->setText(QString::fromStdString(Music.string()));
+    FormMain->PGCFolderEdit->setCurrentWidget(FormMain->TSInfo);
+    QTableWidget* Grid = FormMain->StrGridSongs;
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {},
+                      Grid->visualItemRect(Grid->item(0, 1)).center());
+    QTest::mouseClick(FormMain->SpBTNPlay, Qt::LeftButton);
+    ASSERT_TRUE(Dialogs.Asked.empty()) << Dialogs.Asked.front().Text;
+    ASSERT_NEAR(FormMain->ProgBarSongLength->maximum(), 16 * 7560, 200);
+    // GStreamer loses a seek made in the first moments of playing.
+    ASSERT_TRUE(PlaysPast(*FormMain->MediaPlayer, 1000, [] {
+      QTest::mouseClick(FormMain->SpBTNStop, Qt::LeftButton);
+      QTest::mouseClick(FormMain->SpBTNPlay, Qt::LeftButton);
+    }));
+  }
+  // Where X on the bar seeks to.
+  static int At(int X) {
+    return static_cast<int>(static_cast<qint64>(X) * FormMain->ProgBarSongLength->maximum() /
+                            FormMain->ProgBarSongLength->width());
+  }
+};
+
+TEST_F(RealSeekWindowTest, ADragHeldStillKeepsItsSeek) {
+  QProgressBar* Bar = FormMain->ProgBarSongLength;
+  QTest::mousePress(Bar, Qt::LeftButton, {}, QPoint(40, 5));
+  QTest::mouseMove(Bar, QPoint(200, 5));
+  // Held still while the timer ticks twice.
+  EXPECT_FALSE(WaitFor([&] { return std::abs(Bar->value() - At(200)) > 400; }, 2300))
+      << "the timer moved the held bar to " << Bar->value();
+  QTest::mouseRelease(Bar, Qt::LeftButton, {}, QPoint(200, 5));
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const int Position = FormMain->MediaPlayer->Position();
+        return Position > At(200) && Position < At(200) + 3000;
+      },
+      5000))
+      << "the song plays at " << FormMain->MediaPlayer->Position() << " ms, not at " << At(200);
+}
+
+TEST_F(RealSeekWindowTest, ASeekWhilePausedPlaysAndTheButtonsSayIt) {
+  QTest::mouseClick(FormMain->SpBTNBreak, Qt::LeftButton);
+  ASSERT_EQ(FormMain->MediaPlayer->Mode(), TMPModes::mpPaused);
+  QProgressBar* Bar = FormMain->ProgBarSongLength;
+  QTest::mouseClick(Bar, Qt::LeftButton, {}, QPoint(100, 5));
+  ASSERT_TRUE(WaitFor([] { return FormMain->MediaPlayer->Position() > At(100) + 300; }, 5000))
+      << "the song does not play on from the seek";
+  EXPECT_EQ(FormMain->MediaPlayer->Mode(), TMPModes::mpPlaying);
+  EXPECT_FALSE(FormMain->SpBTNPlay->isEnabled());
+  EXPECT_TRUE(FormMain->SpBTNBreak->isEnabled());
+  EXPECT_TRUE(FormMain->SpBTNStop->isEnabled());
+  EXPECT_FALSE(FormMain->Paused);
+  // So Pause pauses it.
+  QTest::mouseClick(FormMain->SpBTNBreak, Qt::LeftButton);
+  EXPECT_EQ(FormMain->MediaPlayer->Mode(), TMPModes::mpPaused);
+  EXPECT_TRUE(FormMain->SpBTNPlay->isEnabled());
+}
+
+// The window's player after an unplayable song: nothing loaded, and the next song plays.
+TEST_F(RealPlaybackWindowTest, AfterAnUnplayableSongTheNextPlays) {
+  const fs::path Music = MakeFolder("Music");
+  { std::ofstream(Music / "1 empty.mp3"); }
+  MakeSong(Music, "2 tide.mp3", "cbr16_8000_mono.mp3", {u"Harbour Lights", u"Low Tide", u"", u""});
+  SetMediaPlayerFactory(nullptr);
+  CreateWindows();
+  FormMain->EDTSourceFolder->setText(QString::fromStdString(Music.string()));
+  FormMain->PGCFolderEdit->setCurrentWidget(FormMain->TSInfo);
+  QTableWidget* Grid = FormMain->StrGridSongs;
+  for (int Row : {0, 1}) {
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {},
+                      Grid->visualItemRect(Grid->item(Row, 1)).center());
+    QTest::mouseClick(FormMain->SpBTNPlay, Qt::LeftButton);
+  }
+  ASSERT_EQ(Dialogs.Asked.size(), 1u);
+  EXPECT_EQ(Dialogs.Asked[0].Type, TMsgType::mtError);
+  EXPECT_EQ(FormMain->EDTTitle->text().toStdString(), "Low Tide");
+  EXPECT_TRUE(FormMain->SpBTNBreak->isEnabled());
+  EXPECT_TRUE(PlaysPast(*FormMain->MediaPlayer, 300, [] {
+    QTest::mouseClick(FormMain->SpBTNStop, Qt::LeftButton);
+    QTest::mouseClick(FormMain->SpBTNPlay, Qt::LeftButton);
+  }));
 }
 
 } // namespace

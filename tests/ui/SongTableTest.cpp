@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -296,6 +297,61 @@ TEST_F(SongTableTest, RowNumbersAreNeverElided) {
         << Count << " songs";
   }
   EXPECT_EQ(Grid->columnWidth(0), 20);
+}
+
+// "Fjärran Ö" must not show as "Fjärran O": the accents of capitals reach above the font's line
+// height, and the file list's rows must hold them.
+TEST_F(SongTableTest, TheFileListsRowsHoldTheAccentsOfCapitals) {
+  CreateWindows();
+  FormMain->SetFileList1Items({"Fjärran Ö.mp3", "Ångest Ä.mp3", "Über Éire.mp3"});
+  QApplication::processEvents();
+  QListWidget* List = FormMain->FileList1;
+  const QFontMetrics Metrics(List->font());
+  for (int Row = 0; Row < List->count(); ++Row) {
+    const QString Text = List->item(Row)->text();
+    EXPECT_GE(List->visualItemRect(List->item(Row)).height(),
+              Metrics.boundingRect(Text).height() + 2)
+        << Text.toStdString();
+  }
+  SaveScreenshot(List, "file-list-accents.png");
+}
+
+// At the window's smallest width the seven columns fit beside a vertical scroll bar; editing the
+// last column then scrolls nothing sideways.
+TEST_F(SongTableTest, AVerticalScrollBarBringsNoHorizontalOne) {
+  const fs::path Music = MakeFolder("Music");
+  for (int Song = 1; Song <= 40; ++Song)
+    MakeSong(Music, "Song " + std::to_string(Song) + ".mp3", "cbr16_8000_mono.mp3",
+             {u"Harbour Lights", u"Low Tide", u"The Paper Boats", u"2003"});
+  CreateWindows();
+  SetSource(Music.string());
+  FormMain->PGCFolderEdit->setCurrentWidget(FormMain->TSInfo);
+  QTableWidget* Grid = FormMain->StrGridSongs;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Grid->verticalScrollBar()->isVisible(); }, 3000));
+  QApplication::processEvents();
+  EXPECT_FALSE(Grid->horizontalScrollBar()->isVisible());
+  EXPECT_GE(Grid->columnWidth(1), 150);
+
+  Dialogs.Answers.push_back({TModalResult::mrOk, "2024"});
+  const QPoint Year = Grid->visualItemRect(Grid->item(0, 6)).center();
+  QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Year);
+  QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, Year);
+  ASSERT_TRUE(QTest::qWaitFor([] { return FormMain->Cell(6, 1) == "2024"; }, 3000));
+  // The "#" column stays in sight, whole.
+  EXPECT_FALSE(QTest::qWaitFor(
+      [&] {
+        return Grid->horizontalScrollBar()->value() != 0 || Grid->columnViewportPosition(0) != 0;
+      },
+      300));
+  EXPECT_FALSE(Grid->horizontalScrollBar()->isVisible());
+  SaveScreenshot(FormMain, "song-table-scroll-bars.png");
+
+  // Without the vertical scroll bar the file name column has its whole width again.
+  const fs::path Few = MakeFolder("Few");
+  MakeSong(Few, "Only.mp3");
+  SetSource(Few.string());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Grid->verticalScrollBar()->isVisible(); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Grid->columnWidth(1) == 215; }, 3000));
 }
 
 } // namespace

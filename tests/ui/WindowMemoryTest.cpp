@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -35,6 +36,16 @@ protected:
     LoadSettings();
     CreateWindows();
   }
+  // Drags the right edge of a column's heading by Dx pixels with the mouse.
+  static void DragColumnEdge(int Column, int Dx) {
+    QHeaderView* Header = FormMain->StrGridSongs->horizontalHeader();
+    const QPoint Edge(Header->sectionViewportPosition(Column) + Header->sectionSize(Column) - 1,
+                      Header->height() / 2);
+    QTest::mousePress(Header->viewport(), Qt::LeftButton, Qt::NoModifier, Edge);
+    QTest::mouseMove(Header->viewport(), Edge + QPoint(Dx / 2, 0));
+    QTest::mouseMove(Header->viewport(), Edge + QPoint(Dx, 0));
+    QTest::mouseRelease(Header->viewport(), Qt::LeftButton, Qt::NoModifier, Edge + QPoint(Dx, 0));
+  }
   static std::vector<int> Widths() {
     std::vector<int> Result;
     for (int Column = 0; Column < 7; ++Column)
@@ -52,7 +63,15 @@ TEST_F(WindowMemoryTest, AnOlderFileStaysAsItWasWhileNothingChanged) {
   WriteSettings(Older);
   LoadSettings();
   CreateWindows();
-  FormMain->EDTSourceFolder->setText(QString::fromStdString(MakeFolder("Music").string()));
+  // Enough songs for a vertical scroll bar, which narrows the file name column on its own.
+  const fs::path Music = MakeFolder("Music");
+  for (int i = 0; i < 60; ++i)
+    MakeSong(Music, std::to_string(100 + i) + ".mp3");
+  FormMain->PGCFolderEdit->setCurrentWidget(FormMain->TSInfo);
+  FormMain->EDTSourceFolder->setText(QString::fromStdString(Music.string()));
+  QApplication::processEvents();
+  ASSERT_TRUE(FormMain->StrGridSongs->verticalScrollBar()->isVisible());
+  ASSERT_LT(FormMain->StrGridSongs->columnWidth(1), 215);
   Restart();
   EXPECT_EQ(ReadSettings(), Older);
   // Without a file none is made.
@@ -67,9 +86,9 @@ TEST_F(WindowMemoryTest, PlaceSizeAndColumnWidthsComeBack) {
   EXPECT_EQ(Widths(), Defaults);
   const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
   FormMain->setGeometry(Screen.left() + 10, Screen.top() + 20, 900, 720);
-  // What dragging a column's edge does.
-  FormMain->StrGridSongs->horizontalHeader()->resizeSection(1, 333);
-  FormMain->StrGridSongs->horizontalHeader()->resizeSection(6, 77);
+  DragColumnEdge(1, 118);
+  DragColumnEdge(6, 27);
+  ASSERT_EQ(FormMain->StrGridSongs->columnWidth(1), 333);
   Restart();
   EXPECT_EQ(FormMain->geometry(), QRect(Screen.left() + 10, Screen.top() + 20, 900, 720));
   std::vector<int> Chosen = Defaults;
