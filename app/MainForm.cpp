@@ -123,7 +123,9 @@ void TFormMain::Exit1Click() {
 
 void TFormMain::Settings1Click() {
   FormSettings->exec();
-  RefreshDestination();
+  // A cancelled dialog changed no setting, so a destination the user typed stays.
+  if (FormSettings->Saved())
+    RefreshDestination();
 }
 
 void TFormMain::Help2Click() {
