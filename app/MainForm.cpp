@@ -126,7 +126,9 @@ void TFormMain::Exit1Click() {
 void TFormMain::Settings1Click() {
   const bool MinutesSeconds = Settings->ShowMinutesSeconds;
   FormSettings->exec();
-  RefreshDestination();
+  // A cancelled dialog changed no setting, so a destination the user typed stays.
+  if (FormSettings->Saved())
+    RefreshDestination();
   if (Settings->ShowMinutesSeconds != MinutesSeconds)
     ShowLengths();
 }

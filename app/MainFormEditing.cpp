@@ -12,6 +12,8 @@
 
 #include <QTableWidget>
 
+#include <algorithm>
+
 #include <string>
 #include <system_error>
 
@@ -41,6 +43,17 @@ bool IsPlainName(const std::string& Name) {
     return false;
   return NativePathStyle() != TPathStyle::psWindows ||
          Name.find_first_of("\\:") == std::string::npos;
+}
+
+// Empty (the year is removed) or a whole number from 1 to 9999, blanks around it allowed.
+bool IsYearOrEmpty(const std::string& Answer) {
+  const QString Year = QString::fromStdString(Answer).trimmed();
+  if (Year.isEmpty())
+    return true;
+  bool Number = false;
+  const int Value = Year.toInt(&Number);
+  return Number && Value >= 1 && Value <= 9999 &&
+         std::all_of(Year.begin(), Year.end(), [](QChar Ch) { return Ch.isDigit(); });
 }
 
 struct TTagColumn {
@@ -112,10 +125,13 @@ void TFormMain::StrGridSongsDblClick() {
     const std::string NewName = WithMp3Extension(Answer);
     if (Answer == Offered || NewName == Name)
       break;
-    // An existing file is never replaced; no name may lead out of the folder.
+    // An existing file is never replaced; no name may lead out of the folder, and a blank name
+    // would only hide the song (".mp3" is a hidden file).
     std::string Reason;
     if (!IsPlainName(Answer) || !IsPlainName(NewName)) {
       Reason = std::make_error_code(std::errc::invalid_argument).message();
+    } else if (QString::fromStdString(NewName).chopped(4).trimmed().isEmpty()) {
+      Reason = "the name is empty";
     } else {
       platform::ClearLastError();
       if (platform::RenameNoReplace(platform::SystemToWide(Path),
@@ -144,6 +160,11 @@ void TFormMain::StrGridSongsDblClick() {
     const std::string Answer = InputBox(Column.Caption, Column.Prompt, Offered);
     if (Answer == Offered)
       break;
+    // A year that is no number would delete the year: the user's slip is said instead.
+    if (C == 6 && !IsYearOrEmpty(Answer)) {
+      ShowMessage("The year of " + Name + " was not changed: \"" + Answer + "\" is not a year.");
+      break;
+    }
     (ID3Tag.get()->*Column.Set)(platform::SystemToWide(Answer));
     platform::ClearLastError();
     if (const uint8_t Written = ID3Tag->WriteToFile(platform::SystemToWide(Song)); Written != rcOk)

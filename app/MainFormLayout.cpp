@@ -297,9 +297,10 @@ QWidget* TFormMain::BuildTreePage() {
           [this](const QModelIndex& I) { RunGuarded([this, I] { RefreshTreeFolder(I); }); });
   connect(Folders, &QFileSystemModel::directoryLoaded, this,
           [this](const QString& Path) { TreeFolderLoaded(Path); });
-  // The model sorts a folder's entries a moment after it has loaded them, which moves the folder
-  // to select away from where it was scrolled to.
-  connect(Folders, &QAbstractItemModel::layoutChanged, this, [this] { SelectPendingTreeFolder(); });
+  // The model sorts and adds rows after it said a folder was loaded: the folder waiting to be
+  // shown may move out of sight again, so it is scrolled to once more.
+  connect(Folders, &QFileSystemModel::layoutChanged, this, [this] { SelectPendingTreeFolder(); });
+  connect(Folders, &QFileSystemModel::rowsInserted, this, [this] { SelectPendingTreeFolder(); });
   // Once the user moves around in the tree, loading folders no longer scrolls it.
   connect(DirList1->verticalScrollBar(), &QScrollBar::actionTriggered, this,
           [this] { PendingTreeFolder.clear(); });

@@ -7,6 +7,7 @@
 #include "functions/MediaPlayer.h"
 #include "mp3/ID3v2Tag.h"
 #include "mp3/MpegInfo.h"
+#include "mp3/ResultCodes.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -79,18 +80,18 @@ void TFormMain::LoadAndStart(const std::string& File) {
 }
 
 void TFormMain::SpBTNPlayClick(bool FromFileList) {
-  // 1. The file: from the file list, or the song table's remembered row.
+  // The file: from the file list, or the song table's remembered row.
   const bool FromTree = FromFileList || PGCFolderEdit->currentIndex() != 0;
   const std::string File = FromFileList
                                ? TreeFileName
                                : (FromTree ? FileList1SelectedFile() : SongListFile(SelectedRow));
   if (Paused) {
-    // 2. Resumes the loaded song, whatever is selected now.
+    // Resumes the loaded song, whatever is selected now.
     MediaPlayer->Play();
     Paused = false;
   } else if (FromTree ||
              (platform::FileExists(platform::SystemToWide(File)) && HasMp3Extension(File))) {
-    // 3. Opening errors end the command here, in the error box; the failed open closed the
+    // Opening errors end the command here, in the error box; the failed open closed the
     // previous song, so nothing is loaded.
     try {
       LoadAndStart(File);
@@ -105,18 +106,21 @@ void TFormMain::SpBTNPlayClick(bool FromFileList) {
     ShowNothingLoaded();
     return;
   }
-  // 4.-6. The loaded song's name, tag and length. Read from the player's own path: the song may
-  // lie outside the source folder (the file list's folder, or a source folder typed since).
+  // The loaded song's name, tags and length, read from the player's own path: the song may lie
+  // outside the source folder (the file list's folder, or a source folder typed since). A read
+  // that fails shows nothing rather than what the shared readers kept of the song before.
   PlayingFileName = NamePart(MediaPlayer->FileName);
   const std::u16string Path = platform::SystemToWide(MediaPlayer->FileName);
-  ID3Tag->ReadFromFile(Path);
-  EDTAlbum->setText(Q(platform::WideToSystem(ID3Tag->GetAlbum())));
-  EDTInterpret->setText(Q(platform::WideToSystem(ID3Tag->GetArtist())));
-  EDTTitle->setText(Q(platform::WideToSystem(ID3Tag->GetTitle())));
-  MpegInfo->LoadFromFile(Path);
-  PlayingDuration = MpegInfo->Duration;
+  const bool TagRead = ID3Tag->ReadFromFile(Path) == rcOk;
+  const auto Shown = [TagRead](const std::u16string& Text) {
+    return TagRead ? Q(platform::WideToSystem(Text)) : QString();
+  };
+  EDTAlbum->setText(Shown(ID3Tag->GetAlbum()));
+  EDTInterpret->setText(Shown(ID3Tag->GetArtist()));
+  EDTTitle->setText(Shown(ID3Tag->GetTitle()));
+  PlayingDuration = MpegInfo->LoadFromFile(Path) == rcOk ? MpegInfo->Duration : 0;
   ShowSongLength();
-  // 7.
+  // Loaded and playing: it can be paused or stopped, not started again.
   SpBTNStop->setEnabled(true);
   SpBTNPlay->setEnabled(false);
   SpBTNBreak->setEnabled(true);

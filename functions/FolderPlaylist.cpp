@@ -5,6 +5,7 @@
 #include "functions/SongDiscovery.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::vector<std::string> NamesBelow(const std::string& SourceFolder,
                                     const std::vector<std::string>& Songs) {
@@ -42,16 +43,30 @@ std::size_t WritePlaylistFile(const std::string& FileName, const std::vector<std
   return WritePlaylistLines(File, Songs, MpegInfo, Tag, &PathLines);
 }
 
-std::string StoredTitleFileName(const std::string& Title) {
+namespace {
+
+// A title names one file in the destination: a separator in it would put the playlist into
+// another folder, where its relative lines lead nowhere.
+std::string WithoutSeparators(std::string Title) {
+  const char* Separators = NativePathStyle() == TPathStyle::psWindows ? "\\/:" : "/";
+  for (char& C : Title)
+    if (std::strchr(Separators, C) != nullptr)
+      C = '_';
+  return Title;
+}
+
+} // namespace
+
+std::string StoredTitleFileName(const std::string& StoredTitle) {
+  const std::string Title = WithoutSeparators(StoredTitle);
   const auto Dot = Title.find_last_of('.');
-  const auto NameStart =
-      Title.find_last_of(NativePathStyle() == TPathStyle::psWindows ? "\\:" : "/");
-  if (Dot == std::string::npos || (NameStart != std::string::npos && Dot < NameStart))
+  if (Dot == std::string::npos)
     return Title + ".m3u";
   return Title.substr(0, Dot) + ".m3u";
 }
 
-std::string TypedTitleFileName(std::string Title) {
+std::string TypedTitleFileName(const std::string& TypedTitle) {
+  std::string Title = WithoutSeparators(TypedTitle);
   std::replace(Title.begin(), Title.end(), '.', '_');
   return (Title.empty() ? "list" : Title) + ".m3u";
 }

@@ -29,8 +29,9 @@ std::size_t WritePlaylistFile(const std::string& FileName, const std::vector<std
                               const std::vector<std::string>& PathLines, TMpegInfo& MpegInfo,
                               TID3v2Tag& Tag);
 
-// The playlist's file name for a title kept in the settings: its extension (from the last "." of
-// its name part) becomes ".m3u".
+// The playlist's file name for a title kept in the settings: a path separator becomes "_", and
+// its extension (from its last ".") becomes ".m3u".
 std::string StoredTitleFileName(const std::string& Title);
-// For a title typed when asked: every "." becomes "_", an empty title is "list"; then ".m3u".
-std::string TypedTitleFileName(std::string Title);
+// For a title typed when asked: every "." and path separator becomes "_", an empty title is
+// "list"; then ".m3u".
+std::string TypedTitleFileName(const std::string& Title);

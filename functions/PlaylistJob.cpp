@@ -61,8 +61,9 @@ public:
           Settings.SaveInFollowingFolder != 0 ? Settings.DefaultPath : Request.Folder);
       // The window's Save stays off without a destination; here nothing would say where it went.
       if (Destination.empty()) {
-        Err("No folder to save the playlist in: the settings' default folder is empty "
-            "(--destination names one)");
+        Err(Request.Destination ? "No folder to save the playlist in: --destination is empty"
+                                : "No folder to save the playlist in: the settings' default folder "
+                                  "is empty (--destination names one)");
         return 1;
       }
       Failed |= !Write(Request.Folder, Destination, JoinPath(Destination, FileName()), Found,

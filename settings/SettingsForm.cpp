@@ -202,10 +202,19 @@ TFormSettings::TFormSettings(QWidget* Owner) : QDialog(Owner) {
           Guarded([this] { SpBTNDefaultSaveFolderClick(); }));
   connect(BitBtnSave, &QPushButton::clicked, this, [this] {
     CloseRequested = false;
+    Wrote = false;
     RunGuarded([this] { BitBtnSaveClick(); });
+    // What Save wrote is what a later Cancel goes back to.
+    if (Wrote) {
+      Before = *Settings;
+      WroteSinceShown = true;
+    }
     // The dialog closes with the Cancel result, also when writing the file failed.
-    if (CloseRequested)
+    if (CloseRequested) {
+      SaveClosing = true;
       reject();
+      SaveClosing = false;
+    }
   });
   connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -217,7 +226,16 @@ void TFormSettings::showEvent(QShowEvent* Event) {
     RunGuarded([this] { FormShow(); });
 }
 
+void TFormSettings::done(int Result) {
+  SavedOnClose = SaveClosing || WroteSinceShown;
+  if (!SaveClosing && Before)
+    *Settings = *Before;
+  QDialog::done(Result);
+}
+
 void TFormSettings::FormShow() {
+  Before = *Settings;
+  WroteSinceShown = false;
   if (Settings->SaveInFollowingFolder != 0) {
     RadioBtnSaveInFollFolder->setChecked(true);
     SetEditInUse(EDTDefaultSaveFolder, true, QString::fromStdString(Settings->DefaultPath));
@@ -276,7 +294,7 @@ void TFormSettings::SpBTNDefaultSaveFolderClick() {
 }
 
 void TFormSettings::BitBtnSaveClick() {
-  // 1. The folder.
+  // The folder.
   if (Settings->SaveInFollowingFolder == 1) {
     const std::string Typed = EDTDefaultSaveFolder->text().toStdString();
     if (!Typed.empty()) {
@@ -284,9 +302,10 @@ void TFormSettings::BitBtnSaveClick() {
         Settings->DefaultPath = Typed;
         Close();
       } else {
-        // The typed text stays in the box so the user can correct it.
-        Settings->DefaultPath = FallbackFolder();
-        QDir().mkpath(QString::fromStdString(Settings->DefaultPath));
+        // Nothing is saved in place of a folder that is not there: the user is told, and the
+        // typed text stays in the box to be corrected.
+        ShowMessage("The folder " + Typed + " does not exist.");
+        return;
       }
     } else {
       const std::string Chosen = SharedFunctions->BrowseForFolder(
@@ -307,7 +326,7 @@ void TFormSettings::BitBtnSaveClick() {
     Close();
   }
 
-  // 2. The title.
+  // The title.
   if (Settings->PlaylistTitleFollowing == 1) {
     if (!EDTPlaylistTitle->text().isEmpty()) {
       Settings->PlaylistTitle = EDTPlaylistTitle->text().toStdString();
@@ -330,6 +349,7 @@ void TFormSettings::BitBtnSaveClick() {
     }
   }
 
-  // 3. The file, whatever happened above.
+  // The file, whatever happened above.
   Settings->SaveSettings();
+  Wrote = true;
 }

@@ -4,6 +4,10 @@
 
 #include <QDialog>
 
+#include "settings/SettingsData.h"
+
+#include <optional>
+
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -22,6 +26,9 @@ public:
   void RadioBtnAbsolutOrRelativClick();
   void SpBTNDefaultSaveFolderClick();
   void BitBtnSaveClick();
+  // True when the last showing ended through Save; Cancel, Escape and the close box undo every
+  // choice made in the dialog since it was shown (or since a Save that kept it open).
+  bool Saved() const { return SavedOnClose; }
 
   QFrame* PanelSaveDefault;
   QLabel* LBLDefaultSaveFolder;
@@ -48,11 +55,18 @@ public:
 
 protected:
   void showEvent(QShowEvent* Event) override;
+  void done(int Result) override;
 
 private:
   // Closing from inside the save handler waits until the handler has finished.
   void Close() { CloseRequested = true; }
   bool CloseRequested = false;
+  bool SaveClosing = false;
+  bool Wrote = false;
+  bool WroteSinceShown = false;
+  bool SavedOnClose = false;
+  // The settings as the dialog found them, or as its last Save wrote them.
+  std::optional<TSettingsData> Before;
 };
 
 // Enabled and white with its text, or emptied, disabled and grey.

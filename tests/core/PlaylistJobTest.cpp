@@ -171,6 +171,8 @@ TEST_F(PlaylistJobTest, FailuresNameThePathAndTheReason) {
        "\"" + Text(Folder.Path() / "gone" / "Music.m3u") + "\": No such file"},
       // Saved in the settings' default folder, which is empty.
       {Text(Music), std::nullopt, "the settings' default folder is empty", true},
+      // An empty --destination is named as the cause, whatever the settings hold.
+      {Text(Music), std::string(), "--destination is empty", true},
   };
   for (const TCase& Case : Cases) {
     TPlaylistRequest Request;

@@ -94,9 +94,12 @@ TEST_F(EditingTest, EachTagColumnAsksPrefilledWritesTheTagAndShowsWhatWasStored)
       {5, "Change artist", "Please enter the new artist:", "Nightjar Choir", "Nightjar Choir"},
       {6, "Change year", "Please enter the new year:", "99", "0099"},
       {6, "Change year", "Please enter the new year:", " 2024 ", "2024"},
-      {6, "Change year", "Please enter the new year:", "abc", ""},
-      {6, "Change year", "Please enter the new year:", "0", ""},
-      {6, "Change year", "Please enter the new year:", "10000", ""},
+      // No year: said, and the year stays.
+      {6, "Change year", "Please enter the new year:", "abc", "2024"},
+      {6, "Change year", "Please enter the new year:", "0", "2024"},
+      {6, "Change year", "Please enter the new year:", "10000", "2024"},
+      // Empty: the year is removed.
+      {6, "Change year", "Please enter the new year:", "", ""},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Typed);
@@ -104,7 +107,12 @@ TEST_F(EditingTest, EachTagColumnAsksPrefilledWritesTheTagAndShowsWhatWasStored)
     Dialogs.Asked.clear();
     Answer(C.Typed);
     Edit(1, C.Col);
-    ASSERT_EQ(Dialogs.Asked.size(), 1u);
+    const bool NoYear = C.Col == 6 && C.Stored == "2024" && C.Typed != " 2024 ";
+    ASSERT_EQ(Dialogs.Asked.size(), NoYear ? 2u : 1u);
+    if (NoYear) {
+      EXPECT_EQ(Dialogs.Asked[1].Text,
+                "The year of 1 harbour.mp3 was not changed: \"" + C.Typed + "\" is not a year.");
+    }
     EXPECT_EQ(Dialogs.Asked[0].Caption, C.Caption);
     EXPECT_EQ(Dialogs.Asked[0].Text, C.Prompt);
     EXPECT_EQ(Dialogs.Asked[0].Default, Before);
@@ -151,7 +159,8 @@ TEST_F(EditingTest, RenameRules) {
       {"New Name", {"New Name.mp3"}},
       {"Louder.MP3", {"Louder.mp3"}},
       {"notes.txt", {"notes.mp3"}},
-      {"", {".mp3"}},
+      {"", {"song.mp3"}}, // ".mp3" alone would hide the song
+      {"  ", {"song.mp3"}},
       {"song", {"song.mp3"}},  // the same name: nothing to do
       {"taken", {"song.mp3"}}, // never replaces another file
       {"taken.MP3", {"song.mp3"}},

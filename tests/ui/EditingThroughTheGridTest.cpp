@@ -257,6 +257,15 @@ TEST_F(EditingThroughTheGridTest, AFailedWriteOrRenameIsSaid) {
            ".mp3: File name too long"},
       {"a name leading out of the folder", 1, "../beacon",
        "2 beacon.mp3 could not be renamed to ../beacon: Invalid argument"},
+      // ".mp3" alone would hide the song in every file manager.
+      {"an empty name", 1, "", "2 beacon.mp3 could not be renamed to .mp3: the name is empty"},
+      {"a name of blanks", 1, "   ",
+       "2 beacon.mp3 could not be renamed to    .mp3: the name is empty"},
+      // A year that is no number would have deleted the song's year.
+      {"a year with a letter", 6, "19x9",
+       "The year of 2 beacon.mp3 was not changed: \"19x9\" is not a year."},
+      {"a year past 9999", 6, "123456",
+       "The year of 2 beacon.mp3 was not changed: \"123456\" is not a year."},
       {"a read-only song", 3, "Other Album",
        "The tag of 2 beacon.mp3 could not be written: Permission denied", true},
       {"a full disk", 4, "Other Title",

@@ -159,15 +159,20 @@ TEST_F(MainFormTest, SettingsDialogRefreshesTheDestinationWhenItCloses) {
   FormMain->EDTSourceFolder->setText(QString::fromStdString(Music.string()));
   EXPECT_EQ(FormMain->EDTDestinationFolder->text().toStdString(), Lists.string());
 
-  // Cancel after choosing the source folder: the choice holds for the run.
+  // Cancel after choosing the source folder undoes the choice, and a destination the user typed
+  // stays as typed.
+  const fs::path Typed = MakeFolder("typed");
+  FormMain->EDTDestinationFolder->setText(QString::fromStdString(Typed.string()));
+  const std::string IniBefore = ReadSettings();
   WhenModalShown([](QWidget* Dialog) {
     ASSERT_EQ(Dialog, FormSettings);
     FormSettings->RadioBtnSaveInSourcefolder->click();
     FormSettings->BitBtnCancel->click();
   });
   FormMain->Settings1->trigger();
-  EXPECT_EQ(FormMain->EDTDestinationFolder->text().toStdString(), Music.string());
-  EXPECT_EQ(ReadSettings().find("savetosource=1"), std::string::npos);
+  EXPECT_EQ(FormMain->EDTDestinationFolder->text().toStdString(), Typed.string());
+  EXPECT_EQ(Settings->SaveInFollowingFolder, 1);
+  EXPECT_EQ(ReadSettings(), IniBefore);
 
   // Save with the default folder again.
   WhenModalShown([&](QWidget*) {

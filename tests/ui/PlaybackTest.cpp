@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <fstream>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -182,6 +184,27 @@ TEST_F(PlaybackTest, TheBoxesShowTheLoadedSongEvenOutsideTheSourceFolder) {
   EXPECT_EQ(FormMain->PlayingFileName, "1 first.mp3");
   EXPECT_EQ(Boxes(), "Made Up Album|The Quiet Oaks|First Light");
   EXPECT_EQ(Label(), "0.05");
+}
+
+// A song the player takes but our readers cannot (no MPEG frames, no tag) shows nothing of the
+// song loaded before it: the shared readers keep what they last read when a read fails.
+TEST_F(PlaybackTest, TheBoxesAndLengthNeverShowTheSongLoadedBefore) {
+  {
+    std::ofstream Text(Music / "4 words.mp3");
+    Text << "not a song, only words\n";
+  }
+  FormMain->EDTSourceFolder->clear(); // read the folder again, with the new file
+  FormMain->EDTSourceFolder->setText(QString::fromStdString(Music.string()));
+  Select(1);
+  FormMain->SpBTNPlay->click();
+  ASSERT_EQ(Label(), "0.05");
+  FormMain->SpBTNStop->click();
+  Select(4);
+  FormMain->SpBTNPlay->setEnabled(true);
+  FormMain->SpBTNPlay->click();
+  ASSERT_EQ(FormMain->PlayingFileName, "4 words.mp3");
+  EXPECT_EQ(Boxes(), "||");
+  EXPECT_NE(Label(), "0.05");
 }
 
 // A refill that no longer has the selected row moves the highlight: Play plays that row.

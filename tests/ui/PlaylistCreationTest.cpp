@@ -126,6 +126,9 @@ TEST_F(PlaylistCreationTest, TheTitleGivesTheFileName) {
       {0, "", " My Songs ", " My Songs .m3u"},
       {1, "Best.of.2008", "", "Best.of.m3u"},
       {1, "Jazz", "", "Jazz.m3u"},
+      // A title names a file of the destination, never one in a folder below it.
+      {0, "", "AC/DC", "AC_DC.m3u"},
+      {1, "Rock/Pop", "", "Rock_Pop.m3u"},
   };
   Choose(Music.string(), Lists.string());
   for (const Case& C : Cases) {
@@ -143,7 +146,7 @@ TEST_F(PlaylistCreationTest, TheTitleGivesTheFileName) {
       EXPECT_EQ(Dialogs.Asked.at(0).Text, "Please enter the title for the playlist:");
     }
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(Lists), {}), 5);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Lists), {}), 7);
 
   // Cancelling the prompt writes nothing and says nothing.
   Dialogs.Asked.clear();
@@ -151,7 +154,7 @@ TEST_F(PlaylistCreationTest, TheTitleGivesTheFileName) {
   Settings->PlaylistTitleFollowing = 0;
   FormMain->BitBtnSave->click();
   EXPECT_EQ(Dialogs.Asked.size(), 1u);
-  EXPECT_EQ(std::distance(fs::directory_iterator(Lists), {}), 5);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Lists), {}), 7);
 }
 
 TEST_F(PlaylistCreationTest, AnExistingFileIsOverwrittenOnlyOnYes) {
@@ -185,9 +188,6 @@ TEST_F(PlaylistCreationTest, EveryFailureGivesTheOneErrorMessage) {
   fs::create_directory(Lists / "list.m3u");
   Save("");
   ExpectFailed(std::strerror(EEXIST));
-  // A title that names a folder that does not exist.
-  Save("no/such");
-  ExpectFailed(std::strerror(ENOENT));
   // A destination that cannot be written (root writes anywhere, so the platform is told to fail).
   platform::SetFaultHook(
       [](platform::TFaultPoint P) { return P == platform::TFaultPoint::fpCreate; });
@@ -214,9 +214,6 @@ TEST_F(PlaylistCreationTest, EveryFailureGivesTheOneErrorMessage) {
 // A title the file system refuses says why on the third line, with the name that was tried.
 TEST_F(PlaylistCreationTest, ARefusedTitleSaysTheSystemsReason) {
   Choose(Music.string(), Lists.string());
-  Save("AC/DC");
-  ExpectFailed(std::strerror(ENOENT));
-  EXPECT_NE(Message().find((Lists / "AC/DC.m3u").string()), std::string::npos) << Message();
   Save(std::string(255, 'x'));
   ExpectFailed(std::strerror(ENAMETOOLONG));
   EXPECT_TRUE(fs::is_empty(Lists));

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <functional>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -94,15 +96,23 @@ TEST_F(SettingsFormTest, BrowsedFolderIsSavedAndClosesTheDialog) {
                                 "\neverask=1\nplaylisttitel=\nplaylistrelativ=1\n");
 }
 
-TEST_F(SettingsFormTest, MissingFolderFallsBackToTheTemporaryFolderAndStaysOpen) {
-  Show("[settings]\nsavetosource=0\n");
+// A typed folder that is not there is said, and nothing is saved in its place.
+TEST_F(SettingsFormTest, MissingFolderIsSaidAndNothingIsSaved) {
+  const std::string Ini = "[settings]\nsavetosource=0\n";
+  Show(Ini);
+  FormSettings->RadioBtnRelativ->click();
   FormSettings->EDTDefaultSaveFolder->setText(QString::fromStdString((Root / "gone").string()));
   FormSettings->BitBtnSave->click();
   EXPECT_TRUE(FormSettings->isVisible());
   EXPECT_EQ(FormSettings->EDTDefaultSaveFolder->text().toStdString(), (Root / "gone").string());
-  EXPECT_TRUE(fs::is_directory(Fallback));
-  EXPECT_NE(ReadSettings().find("defaultpath=" + Fallback.string() + "\n"), std::string::npos);
-  EXPECT_TRUE(Dialogs.Asked.empty());
+  EXPECT_FALSE(fs::exists(Fallback));
+  EXPECT_EQ(ReadSettings(), Ini);
+  ASSERT_EQ(Dialogs.Asked.size(), 1u);
+  EXPECT_EQ(Dialogs.Asked[0].Text, "The folder " + (Root / "gone").string() + " does not exist.");
+  // Cancel then leaves every setting as the dialog found it.
+  FormSettings->BitBtnCancel->click();
+  EXPECT_EQ(Settings->RelativePaths, 0);
+  EXPECT_EQ(Settings->DefaultPath, "");
 }
 
 TEST_F(SettingsFormTest, EmptyFolderAsksAndFallsBackWhenStillEmpty) {
@@ -185,15 +195,42 @@ TEST_F(SettingsFormTest, EscapeInTheAttentionPromptKeepsAskingForTitles) {
   EXPECT_FALSE(fs::exists(Music / ".m3u"));
 }
 
-TEST_F(SettingsFormTest, CancelKeepsRadioChoicesForTheRunOnly) {
-  Show("[settings]\nplaylistrelativ=1\n");
+// Cancel, Escape and the close box undo every choice made since the dialog was shown; a Save
+// that kept the dialog open is what they go back to.
+TEST_F(SettingsFormTest, EveryWayOfClosingButSaveUndoesTheChoices) {
+  const std::function<void()> Ways[] = {
+      [] { FormSettings->BitBtnCancel->click(); },
+      [] { QTest::keyClick(FormSettings, Qt::Key_Escape); },
+      [] { FormSettings->close(); },
+  };
+  for (const auto& Close : Ways) {
+    const std::string Ini = "[settings]\nplaylistrelativ=1\n";
+    Show(Ini);
+    FormSettings->RadioBtnRelativ->click();
+    FormSettings->RadioBtnSaveInFollFolder->click();
+    FormSettings->RadioBtnPlaylistTitleFollowing->click();
+    Close();
+    EXPECT_FALSE(FormSettings->isVisible());
+    EXPECT_FALSE(FormSettings->Saved());
+    EXPECT_EQ(Settings->RelativePaths, 0);
+    EXPECT_EQ(Settings->SaveInFollowingFolder, 0);
+    EXPECT_EQ(Settings->PlaylistTitleFollowing, 0);
+    EXPECT_EQ(ReadSettings(), Ini);
+    FormSettings->show();
+    EXPECT_TRUE(FormSettings->RadioBtnAbsolut->isChecked());
+    FormSettings->hide();
+  }
+
+  // Save that stays open (the folder chooser gave nothing) wrote the file: Cancel keeps that.
+  Show("[settings]\nsavetosource=0\n");
   FormSettings->RadioBtnRelativ->click();
+  Dialogs.Answers.push_back({TModalResult::mrCancel, ""});
+  FormSettings->BitBtnSave->click();
+  ASSERT_TRUE(FormSettings->isVisible());
   FormSettings->BitBtnCancel->click();
-  EXPECT_FALSE(FormSettings->isVisible());
+  EXPECT_TRUE(FormSettings->Saved());
   EXPECT_EQ(Settings->RelativePaths, 1);
-  EXPECT_EQ(ReadSettings(), "[settings]\nplaylistrelativ=1\n");
-  FormSettings->show();
-  EXPECT_TRUE(FormSettings->RadioBtnRelativ->isChecked());
+  EXPECT_EQ(Settings->DefaultPath, Fallback.string());
 }
 
 TEST_F(SettingsFormTest, SourceFolderChoiceEmptiesTheBoxAndTheOtherBringsBackTheDefault) {

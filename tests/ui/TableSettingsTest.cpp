@@ -57,18 +57,18 @@ TEST_F(TableSettingsTest, TheBoxesChangeTheSettingsAndSaveWritesThem) {
   LoadSettings();
   Open();
   TFormSettings& F = *FormSettings;
-  // Cancel: what was clicked stays for this run, the file stays as it was.
-  ClickInSettings({F.CheckBoxSubFolders}, F.BitBtnCancel);
-  EXPECT_TRUE(Settings->IncludeSubFolders);
+  // Cancel undoes the clicks, as it undoes the dialog's other choices; the file stays as it was.
+  ClickInSettings({F.CheckBoxSubFolders, F.CheckBoxMinutesSeconds}, F.BitBtnCancel);
+  EXPECT_FALSE(Settings->IncludeSubFolders);
   EXPECT_FALSE(Settings->ShowMinutesSeconds);
   EXPECT_EQ(ReadSettings(), "[settings]\neverask=1\n");
 
   WhenModalShown([&](QWidget*) {
     // The next showing shows the settings as they are.
-    EXPECT_TRUE(F.CheckBoxSubFolders->isChecked());
+    EXPECT_FALSE(F.CheckBoxSubFolders->isChecked());
     EXPECT_FALSE(F.CheckBoxMinutesSeconds->isChecked());
-    QTest::mouseClick(F.CheckBoxMinutesSeconds, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(8, F.CheckBoxMinutesSeconds->height() / 2));
+    for (QCheckBox* Box : {F.CheckBoxSubFolders, F.CheckBoxMinutesSeconds})
+      QTest::mouseClick(Box, Qt::LeftButton, Qt::NoModifier, QPoint(8, Box->height() / 2));
     QTest::mouseClick(F.BitBtnSave, Qt::LeftButton);
   });
   FormMain->Settings1->trigger();
@@ -91,13 +91,15 @@ TEST_F(TableSettingsTest, LengthsAsMinutesAndSecondsInTableLabelAndStatus) {
 
   // Turned on in the dialog: everything shows m:ss at once, without reading the folder again.
   fs::remove(Music / "2 short.mp3");
-  ClickInSettings({FormSettings->CheckBoxMinutesSeconds}, FormSettings->BitBtnCancel);
+  ClickInSettings({FormSettings->CheckBoxMinutesSeconds}, FormSettings->BitBtnSave);
   EXPECT_EQ(Lengths(), "31:30 12:36");
   EXPECT_EQ(Status(), "2 songs, 44:06");
   EXPECT_EQ(FormMain->LBLActualToMax->text(), "31:30");
 
-  // And back.
+  // Clicked and cancelled changes nothing; clicked and saved, back to decimal minutes.
   ClickInSettings({FormSettings->CheckBoxMinutesSeconds}, FormSettings->BitBtnCancel);
+  EXPECT_EQ(Lengths(), "31:30 12:36");
+  ClickInSettings({FormSettings->CheckBoxMinutesSeconds}, FormSettings->BitBtnSave);
   EXPECT_EQ(Lengths(), "31.5 12.6");
   EXPECT_EQ(Status(), "2 songs, 0:44:06");
   EXPECT_EQ(FormMain->LBLActualToMax->text(), "31.5");
