@@ -7,12 +7,14 @@
 #include "app/Guard.h"
 #include "app/ReadingProgress.h"
 #include "app/SongStatusBar.h"
+#include "app/SongTableOrder.h"
 #include "functions/Dialogs.h"
 #include "functions/FolderPlaylist.h"
 #include "functions/Functions.h"
 #include "functions/LengthText.h"
 #include "functions/MediaPlayer.h"
 #include "functions/RelativePaths.h"
+#include "functions/SongDiscovery.h"
 #include "functions/SongReads.h"
 #include "functions/TextFile.h"
 #include "mp3/ID3v2Tag.h"
@@ -52,6 +54,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 TFormMain* FormMain = nullptr;
@@ -125,11 +128,14 @@ void TFormMain::Exit1Click() {
 
 void TFormMain::Settings1Click() {
   const bool MinutesSeconds = Settings->ShowMinutesSeconds;
+  const bool SubFolders = Settings->IncludeSubFolders;
   FormSettings->exec();
   // A cancelled dialog changed no setting, so a destination the user typed stays.
   if (FormSettings->Saved())
     RefreshDestination();
-  if (Settings->ShowMinutesSeconds != MinutesSeconds)
+  if (Settings->IncludeSubFolders != SubFolders)
+    EDTSourceFolderChange();
+  else if (Settings->ShowMinutesSeconds != MinutesSeconds)
     ShowLengths();
 }
 
@@ -162,10 +168,20 @@ void TFormMain::RefreshDestination() {
 }
 
 void TFormMain::EDTSourceFolderChange() {
+  const std::string Before = SongUnderCell();
   SourceFolder = EDTSourceFolder->text().toStdString();
   SongList.clear();
-  SearchFiles(SourceFolder, "*.mp3", SongList);
+  SkippedFolders = 0;
+  if (Settings->IncludeSubFolders) {
+    const TFoundSongs Found = FindSongs(SourceFolder, true);
+    SongList = Found.Songs();
+    SkippedFolders = Found.Skipped.size();
+  } else {
+    SearchFiles(SourceFolder, "*.mp3", SongList);
+  }
   FillSongTable(SongList);
+  // A refill keeps the chosen order, and the cell stays on its song.
+  ArrangeRows(Before, TableOrder->Chosen());
   RefreshDestination();
 }
 
@@ -283,6 +299,10 @@ void TFormMain::FillSongTable(const std::vector<std::string>& Songs) {
   TReadingProgress Progress(PGCFolderEdit);
   SongFacts.clear();
   SongFacts.reserve(Songs.size());
+  FolderIndex.clear();
+  // With sub-folders the Filename column shows the path below the source folder.
+  const std::vector<std::string> Names =
+      Settings->IncludeSubFolders ? NamesBelow(SourceFolder, Songs) : std::vector<std::string>();
   TSongReads Reads;
   Reads.ProgressTick = TReadingProgress::PaintEvery;
   Reads.Read(
@@ -290,8 +310,9 @@ void TFormMain::FillSongTable(const std::vector<std::string>& Songs) {
       [&](std::size_t Index, const TSongFacts& Song) {
         const int Row = static_cast<int>(Index) + 1;
         SongFacts.push_back(Song);
+        FolderIndex.push_back(Index);
         const std::string Values[7] = {std::to_string(Row),
-                                       NamePart(Songs[Index]),
+                                       Names.empty() ? NamePart(Songs[Index]) : Names[Index],
                                        SongLengthText(Song.Duration),
                                        platform::WideToSystem(Song.Album),
                                        platform::WideToSystem(Song.Title),
@@ -332,7 +353,80 @@ void TFormMain::ShowSongCount() {
   int64_t Total = 0;
   for (const TSongFacts& Song : SongFacts)
     Total += std::max(Song.Duration, 0);
-  StatusBarMain->ShowSongs(SongFacts.size(), Total, Settings->ShowMinutesSeconds);
+  StatusBarMain->ShowSongs(SongFacts.size(), Total, Settings->ShowMinutesSeconds, SkippedFolders);
+}
+
+std::string TFormMain::SongUnderCell() const {
+  const int Row = StrGridSongs->currentRow();
+  return Row >= 0 && Row < static_cast<int>(SongList.size())
+             ? SongList[static_cast<std::size_t>(Row)]
+             : std::string();
+}
+
+void TFormMain::StrGridSongsHeadingClick(int Column) {
+  const std::string Song = SongUnderCell();
+  TableOrder->Clicked(Column);
+  ArrangeRows(Song, true);
+}
+
+void TFormMain::ArrangeRows(const std::string& Song, bool Follow) {
+  const std::size_t Count = std::min(SongList.size(), SongFacts.size());
+  if (Count == SongList.size() && FolderIndex.size() == Count && Count > 0) {
+    // The rows in the folder's order, then in the chosen one.
+    std::vector<std::size_t> RowOf(Count);
+    for (std::size_t Row = 0; Row < Count; ++Row)
+      RowOf[FolderIndex[Row]] = Row;
+    std::vector<std::string> Names(Count);
+    std::vector<TSongFacts> Facts(Count);
+    for (std::size_t I = 0; I < Count; ++I) {
+      Names[I] = Cell(1, static_cast<int>(RowOf[I]) + 1);
+      Facts[I] = SongFacts[RowOf[I]];
+    }
+    const std::vector<std::size_t> Shown = TableOrder->Arrange(Names, Facts);
+    std::vector<std::size_t> From(Count);
+    bool Moves = false;
+    for (std::size_t Row = 0; Row < Count; ++Row) {
+      From[Row] = RowOf[Shown[Row]];
+      Moves |= From[Row] != Row;
+    }
+    if (Moves) {
+      StrGridSongs->setUpdatesEnabled(false);
+      {
+        const QSignalBlocker Quiet(StrGridSongs);
+        const QSignalBlocker QuietCells(StrGridSongs->model());
+        std::vector<std::array<QTableWidgetItem*, 7>> Items(Count);
+        for (std::size_t Row = 0; Row < Count; ++Row)
+          for (int Column = 0; Column < 7; ++Column)
+            Items[Row][static_cast<std::size_t>(Column)] =
+                StrGridSongs->takeItem(static_cast<int>(Row), Column);
+        std::vector<std::string> Songs(Count);
+        std::vector<TSongFacts> NewFacts(Count);
+        std::vector<std::size_t> NewIndex(Count);
+        for (std::size_t Row = 0; Row < Count; ++Row) {
+          Songs[Row] = std::move(SongList[From[Row]]);
+          NewFacts[Row] = std::move(SongFacts[From[Row]]);
+          NewIndex[Row] = FolderIndex[From[Row]];
+          for (int Column = 0; Column < 7; ++Column)
+            StrGridSongs->setItem(static_cast<int>(Row), Column,
+                                  Items[From[Row]][static_cast<std::size_t>(Column)]);
+          // "#" numbers the rows as shown.
+          StrGridSongs->item(static_cast<int>(Row), 0)->setText(QString::number(Row + 1));
+        }
+        SongList = std::move(Songs);
+        SongFacts = std::move(NewFacts);
+        FolderIndex = std::move(NewIndex);
+      }
+      StrGridSongs->setUpdatesEnabled(true);
+      StrGridSongs->viewport()->update();
+    }
+  }
+  // The cell goes with its song; the selection event sets the remembered cell.
+  const int Column = StrGridSongs->currentColumn();
+  if (Follow && !Song.empty() && Column >= 0) {
+    const auto Found = std::find(SongList.begin(), SongList.end(), Song);
+    if (Found != SongList.end())
+      StrGridSongs->setCurrentCell(static_cast<int>(Found - SongList.begin()), Column);
+  }
 }
 
 void TFormMain::StrGridSongsSelectCell(int ACol, int ARow) {

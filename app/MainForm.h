@@ -33,6 +33,7 @@ class TID3v2Tag;
 class TMediaPlayer;
 class TMpegInfo;
 class TSongStatusBar;
+class TSongTableOrder;
 class TWindowMemory;
 
 // What became of a press of "&Save".
@@ -67,6 +68,9 @@ public:
   void FillSongTable(const std::vector<std::string>& Songs);
   void StrGridSongsSelectCell(int ACol, int ARow);
   void StrGridSongsDblClick();
+  // A click on a column's heading: the table in that column's order (again: reversed; "#": the
+  // folder's order).
+  void StrGridSongsHeadingClick(int Column);
   // A cell by grid coordinates: row 0 is the heading row, row n shows SongList entry n - 1.
   std::string Cell(int ACol, int ARow) const;
 
@@ -141,6 +145,12 @@ public:
   std::vector<std::string> SongList;
   // The length and tag texts of every row of the last fill, in the rows' order.
   std::vector<TSongFacts> SongFacts;
+  // Each row's place in the folder's order.
+  std::vector<std::size_t> FolderIndex;
+  // The order the table shows (the folder's, or by a column the user chose).
+  std::unique_ptr<TSongTableOrder> TableOrder;
+  // Folders below the source that could not be read, with "Include sub-folders".
+  std::size_t SkippedFolders = 0;
   std::vector<std::string> FileListItems;
   // The one MPEG reader and the one tag object of the window, reused for every file: after any
   // operation they hold the data of the last file read.
@@ -186,6 +196,11 @@ private:
   void RefreshDestination();
   // The number of songs and their total length in the status bar.
   void ShowSongCount();
+  // The song of the current cell's row, or empty.
+  std::string SongUnderCell() const;
+  // Puts the rows of the last fill in the chosen order; with Follow the current cell goes with
+  // the song Song (as its row moves).
+  void ArrangeRows(const std::string& Song, bool Follow);
   std::unique_ptr<TMediaPlayer> CreateMediaPlayer();
   // Playback helpers.
   std::string SongListFile(int Row) const;

@@ -7,6 +7,7 @@
 #include "app/SongProgressBar.h"
 #include "app/SongStatusBar.h"
 #include "app/SongTableFit.h"
+#include "app/SongTableOrder.h"
 #include "app/WindowMemory.h"
 #include "settings/SettingsData.h"
 
@@ -145,6 +146,14 @@ void TFormMain::BuildWindow() {
   for (const TColumn& Column : SongColumns)
     Widths.push_back(Column.Width);
   Memory = new TWindowMemory(*this, *StrGridSongs, Settings->IniFile, Widths);
+  TableOrder =
+      std::make_unique<TSongTableOrder>(*StrGridSongs->horizontalHeader(), Memory->StoredOrder());
+  Memory->CurrentOrder = [this] { return TableOrder->Text(); };
+  // A heading's click sorts; it does not move the current cell into that column as a table's
+  // heading otherwise does.
+  disconnect(StrGridSongs->horizontalHeader(), &QHeaderView::sectionPressed, StrGridSongs, nullptr);
+  connect(StrGridSongs->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int Column) { RunGuarded([this, Column] { StrGridSongsHeadingClick(Column); }); });
 
   Timer1 = Named<QTimer>("Timer1", this);
   Timer1->setInterval(1000);

@@ -18,10 +18,15 @@ TSongStatusBar::TSongStatusBar(QWidget* Parent) : QStatusBar(Parent) {
   addWidget(LBLSongs, 1);
 }
 
-void TSongStatusBar::ShowSongs(std::size_t Count, int64_t TotalSeconds, bool MinutesSeconds) {
+void TSongStatusBar::ShowSongs(std::size_t Count, int64_t TotalSeconds, bool MinutesSeconds,
+                               std::size_t Skipped) {
   clearMessage();
   const std::string Total = MinutesSeconds ? ClockText(TotalSeconds) : TotalClockText(TotalSeconds);
-  LBLSongs->setText(QString::fromStdString(SongCount(Count) + ", " + Total));
+  std::string Text = SongCount(Count) + ", " + Total;
+  if (Skipped > 0)
+    Text += "; " + std::to_string(Skipped) + (Skipped == 1 ? " folder" : " folders") +
+            " could not be read";
+  LBLSongs->setText(QString::fromStdString(Text));
 }
 
 void TSongStatusBar::ShowSaved(const std::string& FileName, std::size_t Count,

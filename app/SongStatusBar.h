@@ -17,7 +17,9 @@ public:
 
   // "12 songs, 0:45:31" (the total as h:mm:ss; as m:ss below an hour when MinutesSeconds); also
   // ends the message of a save.
-  void ShowSongs(std::size_t Count, int64_t TotalSeconds, bool MinutesSeconds);
+  // Skipped: folders below the source that could not be read, told after the total.
+  void ShowSongs(std::size_t Count, int64_t TotalSeconds, bool MinutesSeconds,
+                 std::size_t Skipped = 0);
   // "Saved NAME.m3u, N songs, in FOLDER" until the table changes.
   void ShowSaved(const std::string& FileName, std::size_t Count, const std::string& Folder);
 
