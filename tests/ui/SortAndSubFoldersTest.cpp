@@ -52,10 +52,12 @@ protected:
   std::vector<std::string> PlaylistLines() const {
     std::ifstream In(Lists / "Mix.m3u");
     std::vector<std::string> Lines;
-    for (std::string Line; std::getline(In, Line);)
-      if (Line.pop_back(), true) // the line's "\r"
-        if (!Line.empty() && Line[0] != '#')
-          Lines.push_back(Line);
+    for (std::string Line; std::getline(In, Line);) {
+      if (!Line.empty() && Line.back() == '\r')
+        Line.pop_back();
+      if (!Line.empty() && Line[0] != '#')
+        Lines.push_back(Line);
+    }
     return Lines;
   }
   fs::path Music, Lists;
