@@ -3,6 +3,7 @@
 
 #include "app/FormText.h"
 #include "app/QtMediaPlayer.h"
+#include "functions/Dialogs.h"
 #include "functions/LengthText.h"
 #include "functions/MediaPlayer.h"
 #include "mp3/ID3v2Tag.h"
@@ -89,6 +90,10 @@ void TFormMain::SpBTNPlayClick(bool FromFileList) {
     // Resumes the loaded song, whatever is selected now.
     MediaPlayer->Play();
     Paused = false;
+  } else if (!FromTree && !File.empty() && !platform::FileExists(platform::SystemToWide(File))) {
+    // A song of the table that went from the disk since the table was read.
+    ShowMessage("File doesn't exist.");
+    return;
   } else if (FromTree ||
              (platform::FileExists(platform::SystemToWide(File)) && HasMp3Extension(File))) {
     // Opening errors end the command here, in the error box; the failed open closed the
@@ -162,6 +167,13 @@ void TFormMain::Timer1Timer() {
   if (!Seeking)
     ProgBarSongLength->setValue(MediaPlayer->Position());
   ShowSongLength();
+  // A song that reached its end stands stopped there: the buttons say so as for a pause, and
+  // Play plays it again from the start (the player rewinds at the end).
+  if (!Paused && MediaPlayer->Mode() == TMPModes::mpStopped) {
+    SpBTNBreak->setEnabled(false);
+    SpBTNPlay->setEnabled(true);
+    Paused = true;
+  }
 }
 
 void TFormMain::ProgBarSongLengthMouseDown(Qt::MouseButton Button, int X) {

@@ -47,14 +47,6 @@ QFrame* Panel(const char* Name, QWidget* Parent) {
   return P;
 }
 
-// Stands in for "C:\Temp": the system's temporary folder, without a trailing separator.
-std::string FallbackFolder() {
-  std::string Folder = platform::WideToSystem(platform::TempFolder());
-  while (Folder.size() > 1 && Folder.back() == '/')
-    Folder.pop_back();
-  return Folder;
-}
-
 std::string DocumentsFolder() {
   return SharedFunctions->GetSpecialFolder(TSpecialFolder::sfPersonal,
                                            TSpecialFolderPathKind::fpCurrent);
@@ -315,10 +307,9 @@ void TFormSettings::BitBtnSaveClick() {
         Settings->DefaultPath = Chosen;
         Close();
       } else {
+        // No folder chosen: nothing is saved in its place; the dialog stays open to pick one.
         ShowMessage("It is still empty");
-        Settings->DefaultPath = FallbackFolder();
-        EDTDefaultSaveFolder->setText(QString::fromStdString(Settings->DefaultPath));
-        QDir().mkpath(QString::fromStdString(Settings->DefaultPath));
+        return;
       }
     }
   } else {

@@ -122,15 +122,12 @@ TEST_F(PlaybackTest, TheStatesFromIdleThroughPlayingPausedFinishedBackToIdle) {
   EXPECT_EQ(FormMain->PlayingFileName, "2 second.mp3");
   EXPECT_EQ(Boxes(), "Other Album|Lanterns|Second Wind");
 
-  // Finished: nothing reacts, the device stays open, the bar reaches its maximum.
+  // Finished: the device stays open and stopped at the end, the bar at its maximum, and the
+  // buttons say it is not playing: Play plays the song again from the start.
   Player->Advance(10000);
   FormMain->Timer1Timer();
   EXPECT_EQ(Player->Mode(), TMPModes::mpStopped);
   EXPECT_EQ(FormMain->ProgBarSongLength->value(), 7560);
-  EXPECT_EQ(Panel(), Playing);
-
-  // Break, then play: the song again from the start.
-  FormMain->SpBTNBreak->click();
   EXPECT_EQ(Panel(), PausedPanel);
   FormMain->SpBTNPlay->click();
   EXPECT_EQ(Player->Mode(), TMPModes::mpPlaying);
@@ -325,13 +322,16 @@ TEST_F(PlaybackTest, ASongWithTheExtensionInCapitalsIsNotLoaded) {
   EXPECT_TRUE(TakeLog().empty());
   EXPECT_EQ(Player->Mode(), TMPModes::mpNotReady);
   EXPECT_TRUE(Errors().empty());
-  // A song deleted since the table was filled is not loaded either.
+  // A song deleted since the table was filled is not loaded either, and the user is told why
+  // nothing plays.
   FormMain->SpBTNStop->click();
   fs::remove(Third);
   Select(3);
+  Dialogs.Asked.clear();
   FormMain->SpBTNPlay->click();
   EXPECT_TRUE(TakeLog().empty());
-  EXPECT_TRUE(Errors().empty());
+  ASSERT_EQ(Dialogs.Asked.size(), 1u);
+  EXPECT_EQ(Dialogs.Asked[0].Text, "File doesn't exist.");
 }
 
 TEST_F(PlaybackTest, PlayerErrorsGoToTheErrorBoxAndEndTheCommand) {

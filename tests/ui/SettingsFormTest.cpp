@@ -115,20 +115,22 @@ TEST_F(SettingsFormTest, MissingFolderIsSaidAndNothingIsSaved) {
   EXPECT_EQ(Settings->DefaultPath, "");
 }
 
-TEST_F(SettingsFormTest, EmptyFolderAsksAndFallsBackWhenStillEmpty) {
-  Show("[settings]\nsavetosource=0\n");
+// An empty folder asks for one; still none is said, and nothing is saved in its place.
+TEST_F(SettingsFormTest, EmptyFolderAsksAndSavesNothingWhenStillEmpty) {
+  const std::string Ini = "[settings]\nsavetosource=0\n";
+  Show(Ini);
   Dialogs.Answers.push_back({TModalResult::mrCancel, ""});
   FormSettings->BitBtnSave->click();
   ASSERT_EQ(Dialogs.Asked.size(), 2u);
   EXPECT_EQ(Dialogs.Asked[0].Caption, "The Path is empty, please select one");
   EXPECT_EQ(Dialogs.Asked[1].Text, "It is still empty");
-  EXPECT_EQ(FormSettings->EDTDefaultSaveFolder->text().toStdString(), Fallback.string());
-  EXPECT_TRUE(fs::is_directory(Fallback));
+  EXPECT_EQ(FormSettings->EDTDefaultSaveFolder->text().toStdString(), "");
+  EXPECT_FALSE(fs::exists(Fallback));
+  EXPECT_EQ(ReadSettings(), Ini);
   EXPECT_TRUE(FormSettings->isVisible());
 
   // A folder chosen in that chooser is taken and closes the dialog.
   const fs::path Lists = MakeFolder("lists");
-  FormSettings->EDTDefaultSaveFolder->clear();
   Dialogs.Answers.push_back({TModalResult::mrOk, Lists.string()});
   FormSettings->BitBtnSave->click();
   EXPECT_EQ(Settings->DefaultPath, Lists.string());
@@ -221,16 +223,15 @@ TEST_F(SettingsFormTest, EveryWayOfClosingButSaveUndoesTheChoices) {
     FormSettings->hide();
   }
 
-  // Save that stays open (the folder chooser gave nothing) wrote the file: Cancel keeps that.
-  Show("[settings]\nsavetosource=0\n");
+  // Save keeps the choices, also when it closes through the title prompt's Ignore.
+  Show("[settings]\neverask=0\n");
   FormSettings->RadioBtnRelativ->click();
-  Dialogs.Answers.push_back({TModalResult::mrCancel, ""});
+  FormSettings->EDTPlaylistTitle->clear();
+  Dialogs.Answers.push_back({TModalResult::mrIgnore, ""});
   FormSettings->BitBtnSave->click();
-  ASSERT_TRUE(FormSettings->isVisible());
-  FormSettings->BitBtnCancel->click();
+  ASSERT_FALSE(FormSettings->isVisible());
   EXPECT_TRUE(FormSettings->Saved());
   EXPECT_EQ(Settings->RelativePaths, 1);
-  EXPECT_EQ(Settings->DefaultPath, Fallback.string());
 }
 
 TEST_F(SettingsFormTest, SourceFolderChoiceEmptiesTheBoxAndTheOtherBringsBackTheDefault) {
