@@ -15,6 +15,8 @@ TSongStatusBar::TSongStatusBar(QWidget* Parent) : QStatusBar(Parent) {
   setSizeGripEnabled(false);
   LBLSongs = new QLabel(this);
   LBLSongs->setObjectName(QStringLiteral("LBLSongs"));
+  // In line with the messages the bar shows in its place.
+  LBLSongs->setContentsMargins(4, 0, 4, 0);
   addWidget(LBLSongs, 1);
 }
 

@@ -7,7 +7,9 @@
 #include "tests/ui/SongFiles.h"
 #include "tests/ui/UiFixture.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -180,6 +182,13 @@ TEST_F(SubFoldersTest, TheTreesSongsWithTheirPathsRenamedPlayedAndSaved) {
   EXPECT_EQ(PlaylistLines(),
             (std::vector<std::string>{"../Music/top.mp3", "../Music/Harbour/01 Tides.mp3",
                                       "../Music/Harbour/Live/02 Pier.mp3"}));
+  // For a look by eye: the tree's songs, sorted by their names in reverse.
+  ClickHeading(1);
+  ClickHeading(1);
+  EXPECT_EQ(FormMain->PlayingFileName, "02 Pier.mp3");
+  EXPECT_EQ(FormMain->LBLActualToMax->text().toStdString(), "0.12");
+  QApplication::processEvents(); // the layout of the label that changed
+  SaveScreenshot(FormMain, "sorted-sub-folders.png");
 }
 
 TEST_F(SubFoldersTest, TheSettingTurnedOnReadsTheTreeAndOffTheFolder) {
