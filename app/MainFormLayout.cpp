@@ -152,6 +152,7 @@ void TFormMain::BuildWindow() {
   // A heading's click sorts; it does not move the current cell into that column as a table's
   // heading otherwise does.
   disconnect(StrGridSongs->horizontalHeader(), &QHeaderView::sectionPressed, StrGridSongs, nullptr);
+  disconnect(StrGridSongs->horizontalHeader(), &QHeaderView::sectionEntered, StrGridSongs, nullptr);
   connect(StrGridSongs->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int Column) { RunGuarded([this, Column] { StrGridSongsHeadingClick(Column); }); });
 
