@@ -6,12 +6,15 @@
 #include "app/FormText.h"
 #include "app/Guard.h"
 #include "app/ReadingProgress.h"
+#include "app/SongStatusBar.h"
+#include "app/SongTableOrder.h"
 #include "functions/Dialogs.h"
 #include "functions/FolderPlaylist.h"
 #include "functions/Functions.h"
 #include "functions/LengthText.h"
 #include "functions/MediaPlayer.h"
 #include "functions/RelativePaths.h"
+#include "functions/SongDiscovery.h"
 #include "functions/SongReads.h"
 #include "functions/TextFile.h"
 #include "mp3/ID3v2Tag.h"
@@ -97,6 +100,7 @@ TFormMain::TFormMain(QWidget* Owner)
     EDTDestinationFolder->setText(Q(Settings->DefaultPath));
   // 8.
   PrepareSongTable(1);
+  ShowSongCount();
   SetUpDesktopConventions();
 }
 
@@ -122,10 +126,16 @@ void TFormMain::Exit1Click() {
 }
 
 void TFormMain::Settings1Click() {
+  const bool MinutesSeconds = Settings->ShowMinutesSeconds;
+  const bool SubFolders = Settings->IncludeSubFolders;
   FormSettings->exec();
   // A cancelled dialog changed no setting, so a destination the user typed stays.
   if (FormSettings->Saved())
     RefreshDestination();
+  if (Settings->IncludeSubFolders != SubFolders)
+    EDTSourceFolderChange();
+  else if (Settings->ShowMinutesSeconds != MinutesSeconds)
+    ShowLengths();
 }
 
 void TFormMain::Help2Click() {
@@ -157,10 +167,20 @@ void TFormMain::RefreshDestination() {
 }
 
 void TFormMain::EDTSourceFolderChange() {
+  const std::string Before = SongUnderCell();
   SourceFolder = EDTSourceFolder->text().toStdString();
   SongList.clear();
-  SearchFiles(SourceFolder, "*.mp3", SongList);
+  SkippedFolders = 0;
+  if (Settings->IncludeSubFolders) {
+    const TFoundSongs Found = FindSongs(SourceFolder, true);
+    SongList = Found.Songs();
+    SkippedFolders = Found.Skipped.size();
+  } else {
+    SearchFiles(SourceFolder, "*.mp3", SongList);
+  }
   FillSongTable(SongList);
+  // A refill keeps the chosen order, and the cell stays on its song.
+  ArrangeRows(Before, TableOrder->Chosen());
   RefreshDestination();
 }
 
@@ -276,17 +296,23 @@ void TFormMain::FillSongTable(const std::vector<std::string>& Songs) {
   const QSignalBlocker QuietCells(StrGridSongs->model());
   // Read on a pool of threads, the rows written here in the list's order.
   TReadingProgress Progress(PGCFolderEdit);
+  SongFacts.clear();
+  SongFacts.reserve(Songs.size());
+  FolderIndex.clear();
+  // With sub-folders the Filename column shows the path below the source folder.
+  const std::vector<std::string> Names =
+      Settings->IncludeSubFolders ? NamesBelow(SourceFolder, Songs) : std::vector<std::string>();
   TSongReads Reads;
   Reads.ProgressTick = TReadingProgress::PaintEvery;
   Reads.Read(
       Songs, *MpegInfo, *ID3Tag,
       [&](std::size_t Index, const TSongFacts& Song) {
         const int Row = static_cast<int>(Index) + 1;
+        SongFacts.push_back(Song);
+        FolderIndex.push_back(Index);
         const std::string Values[7] = {std::to_string(Row),
-                                       NamePart(Songs[Index]),
-                                       Song.Duration == TSongFacts::UnknownDuration
-                                           ? std::string()
-                                           : LengthText(Song.Duration, DecimalSeparator),
+                                       Names.empty() ? NamePart(Songs[Index]) : Names[Index],
+                                       SongLengthText(Song.Duration),
                                        platform::WideToSystem(Song.Album),
                                        platform::WideToSystem(Song.Title),
                                        platform::WideToSystem(Song.Artist),
@@ -302,6 +328,31 @@ void TFormMain::FillSongTable(const std::vector<std::string>& Songs) {
   const bool HasCurrent = StrGridSongs->currentRow() >= 0 && StrGridSongs->currentColumn() >= 0;
   SelectedRow = HasCurrent ? StrGridSongs->currentRow() + 1 : 0;
   SelectedCol = HasCurrent ? StrGridSongs->currentColumn() : 0;
+  ShowSongCount();
+}
+
+std::string TFormMain::SongLengthText(int32_t Duration) const {
+  // A song without an MPEG stream has no length to show.
+  if (Duration == TSongFacts::UnknownDuration)
+    return {};
+  return Settings->ShowMinutesSeconds ? ClockText(Duration)
+                                      : LengthText(Duration, DecimalSeparator);
+}
+
+void TFormMain::ShowLengths() {
+  for (std::size_t Row = 0; Row < SongFacts.size(); ++Row)
+    if (QTableWidgetItem* Item = StrGridSongs->item(static_cast<int>(Row), 2))
+      Item->setText(Q(SongLengthText(SongFacts[Row].Duration)));
+  ShowSongCount();
+  if (!PlayingFileName.empty())
+    ShowSongLength();
+}
+
+void TFormMain::ShowSongCount() {
+  int64_t Total = 0;
+  for (const TSongFacts& Song : SongFacts)
+    Total += std::max(Song.Duration, 0);
+  StatusBarMain->ShowSongs(SongFacts.size(), Total, Settings->ShowMinutesSeconds, SkippedFolders);
 }
 
 void TFormMain::StrGridSongsSelectCell(int ACol, int ARow) {
@@ -314,12 +365,15 @@ void TFormMain::StrGridSongsSelectCell(int ACol, int ARow) {
 // ---- Playlist (the player is in MainFormPlayback.cpp, editing in MainFormEditing.cpp)
 
 void TFormMain::BitBtnSaveClick() {
+  StatusBarMain->clearMessage();
   if (SongList.empty()) {
     ShowMessage("There are no mp3-files to create a playlist.");
     return;
   }
   switch (CreatePlaylist()) {
   case TPlaylistOutcome::poCreated:
+    StatusBarMain->ShowSaved(NamePart(PlaylistFileName), SongList.size() - SongsLeftOut,
+                             DestinationFolder);
     if (SongsLeftOut == 0)
       ShowMessage("Playlist created...");
     else
@@ -342,6 +396,7 @@ void TFormMain::BitBtnSaveClick() {
 TPlaylistOutcome TFormMain::CreatePlaylist() {
   SongsLeftOut = 0;
   PlaylistError.clear();
+  PlaylistFileName.clear();
   try {
     // 1. The file name: the stored title, or one typed now.
     std::string Name;
@@ -360,6 +415,7 @@ TPlaylistOutcome TFormMain::CreatePlaylist() {
             "The file already exists " + NamePart(Name) + "\r\nShould be override the file?",
             "Warning", TMsgType::mtWarning, TMsgButtons::mbYesNoCancel) != TModalResult::mrYes)
       return TPlaylistOutcome::poCancelled;
+    PlaylistFileName = Name;
     // 3. and 4. The same path from the songs to the file as the command line's.
     SongsLeftOut = WritePlaylistFile(
         Name, SongList,

@@ -2,7 +2,9 @@
 // TFormMain: the one main window. Folders on top, the song table and the folder tree in the
 // middle, the player and the tag boxes below, "&Save" at the bottom.
 
+#include "functions/SongReads.h"
 #include <QMainWindow>
+
 #include <QPersistentModelIndex>
 
 #include <memory>
@@ -30,6 +32,9 @@ class QTreeView;
 class TID3v2Tag;
 class TMediaPlayer;
 class TMpegInfo;
+class TSongStatusBar;
+class TSongTableOrder;
+class TWindowMemory;
 
 // What became of a press of "&Save".
 enum class TPlaylistOutcome { poCreated, poCancelled, poFailed };
@@ -63,6 +68,9 @@ public:
   void FillSongTable(const std::vector<std::string>& Songs);
   void StrGridSongsSelectCell(int ACol, int ARow);
   void StrGridSongsDblClick();
+  // A click on a column's heading: the table in that column's order (again: reversed; "#": the
+  // folder's order).
+  void StrGridSongsHeadingClick(int Column);
   // A cell by grid coordinates: row 0 is the heading row, row n shows SongList entry n - 1.
   std::string Cell(int ACol, int ARow) const;
 
@@ -77,6 +85,10 @@ public:
   void SpBTNStopClick();
   void Timer1Timer();
   void ShowSongLength();
+  // A play length as the settings show it: decimal minutes, or m:ss.
+  std::string SongLengthText(int32_t Duration) const;
+  // The Length column, the length label and the status bar again, after the setting changed.
+  void ShowLengths();
   // Seeking with the mouse on the position bar; X in pixels inside the bar.
   void ProgBarSongLengthMouseDown(Qt::MouseButton Button, int X);
   void ProgBarSongLengthMouseMove(int X);
@@ -123,11 +135,22 @@ public:
   QLineEdit* EDTTitle;
   QFrame* PanelBottom;
   QPushButton* BitBtnSave;
+  TSongStatusBar* StatusBarMain;
+  // Ctrl+O: choose the source folder (the browse button's command).
+  QAction* ChooseSourceFolder;
   QTimer* Timer1;
 
   std::string SourceFolder;
   std::string DestinationFolder;
   std::vector<std::string> SongList;
+  // The length and tag texts of every row of the last fill, in the rows' order.
+  std::vector<TSongFacts> SongFacts;
+  // Each row's place in the folder's order.
+  std::vector<std::size_t> FolderIndex;
+  // The order the table shows (the folder's, or by a column the user chose).
+  std::unique_ptr<TSongTableOrder> TableOrder;
+  // Folders below the source that could not be read, with "Include sub-folders".
+  std::size_t SkippedFolders = 0;
   std::vector<std::string> FileListItems;
   // The one MPEG reader and the one tag object of the window, reused for every file: after any
   // operation they hold the data of the last file read.
@@ -171,6 +194,13 @@ private:
   void ShowFolderInTree(const std::string& Folder);
   void FileList1ShowFolder(const std::string& Folder);
   void RefreshDestination();
+  // The number of songs and their total length in the status bar.
+  void ShowSongCount();
+  // The song of the current cell's row, or empty.
+  std::string SongUnderCell() const;
+  // Puts the rows of the last fill in the chosen order; with Follow the current cell goes with
+  // the song Song (as its row moves).
+  void ArrangeRows(const std::string& Song, bool Follow);
   std::unique_ptr<TMediaPlayer> CreateMediaPlayer();
   // Playback helpers.
   std::string SongListFile(int Row) const;
@@ -196,6 +226,8 @@ private:
   QPersistentModelIndex HandledOnPress;
   std::size_t SongsLeftOut = 0; // by the last "&Save": paths no playlist line can hold
   std::string PlaylistError;    // the last failed "&Save"'s reason
+  std::string PlaylistFileName; // the file the last "&Save" wrote
+  TWindowMemory* Memory = nullptr;
 };
 
 // The program's main window; closing it ends the program.

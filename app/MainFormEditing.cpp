@@ -4,6 +4,7 @@
 
 #include "app/FormText.h"
 #include "functions/Dialogs.h"
+#include "functions/MediaPlayer.h"
 #include "mp3/ID3v2Tag.h"
 #include "mp3/ResultCodes.h"
 #include "platform/FileSystem.h"
@@ -94,8 +95,11 @@ void TFormMain::StrGridSongsDblClick() {
   // The heading row or a row the last refill no longer has holds no song.
   const bool HasSong = N >= 1 && N <= static_cast<int>(SongList.size());
   const std::string Name = HasSong ? Cell(1, N) : std::string();
-  // The loaded song stays as it is until it is stopped.
-  if (!PlayingFileName.empty() && PlayingFileName == Name) {
+  // The loaded song stays as it is until it is stopped. With sub-folders the cell holds the path
+  // below the source folder: the loaded file is then told by its path.
+  const std::string Song = HasSong ? SongList[static_cast<std::size_t>(N - 1)] : std::string();
+  if (!PlayingFileName.empty() &&
+      (PlayingFileName == Name || (HasSong && MediaPlayer->FileName == Song))) {
     ShowMessage("Please stop playback bevor you can chan ID3-Title Information.");
     return;
   }
@@ -105,7 +109,6 @@ void TFormMain::StrGridSongsDblClick() {
     return;
   }
   // Only a tag read whole may be written back: a partly read one would lose frames.
-  const std::string& Song = SongList[static_cast<std::size_t>(N - 1)];
   const uint8_t Read = ID3Tag->ReadFromFile(platform::SystemToWide(Song));
   const bool ReadWhole = Read == rcOk || Read == rcNoTag;
   static const TTagColumn TagColumns[] = {
@@ -120,10 +123,15 @@ void TFormMain::StrGridSongsDblClick() {
   std::string RenamedTo;
   switch (C) {
   case 1: {
+    // A song is renamed within its own folder: the dialog offers the name without the folders
+    // below the source that the cell shows with sub-folders.
+    const std::string Below = Name.substr(0, Name.size() - NamePart(Name).size());
+    const std::string OwnName = NamePart(Name);
+    const std::string OfferedName = NamePart(Offered);
     const std::string Answer =
-        InputBox("Change filename", "Please enter the new filename:", Offered);
+        InputBox("Change filename", "Please enter the new filename:", OfferedName);
     const std::string NewName = WithMp3Extension(Answer);
-    if (Answer == Offered || NewName == Name)
+    if (Answer == OfferedName || NewName == OwnName)
       break;
     // An existing file is never replaced; no name may lead out of the folder, and a blank name
     // would only hide the song (".mp3" is a hidden file).
@@ -134,9 +142,10 @@ void TFormMain::StrGridSongsDblClick() {
       Reason = "the name is empty";
     } else {
       platform::ClearLastError();
-      if (platform::RenameNoReplace(platform::SystemToWide(Path),
-                                    platform::SystemToWide(InFolder(SourceFolder, NewName))))
-        RenamedTo = NewName;
+      if (platform::RenameNoReplace(
+              platform::SystemToWide(Path),
+              platform::SystemToWide(InFolder(SourceFolder, Below + NewName))))
+        RenamedTo = Below + NewName;
       else
         Reason = FailureReason("the name was refused");
     }

@@ -5,7 +5,11 @@
 #include "app/FormText.h"
 #include "app/Guard.h"
 #include "app/SongProgressBar.h"
+#include "app/SongStatusBar.h"
 #include "app/SongTableFit.h"
+#include "app/SongTableOrder.h"
+#include "app/WindowMemory.h"
+#include "settings/SettingsData.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -104,6 +108,8 @@ void TFormMain::BuildWindow() {
   StrGridSongs->horizontalHeader()->setMinimumSectionSize(20);
   StrGridSongs->setAlternatingRowColors(true);
   StrGridSongs->setWordWrap(false);
+  // Tab moves on to the next control; the arrows move inside the table.
+  StrGridSongs->setTabKeyNavigation(false);
   // The file name column gives way to the vertical scroll bar, down to 150 pixels.
   new TSongTableFit(StrGridSongs, 1, 150);
   auto* InfoLayout = new QVBoxLayout(TSInfo);
@@ -132,6 +138,23 @@ void TFormMain::BuildWindow() {
   BottomLayout->addStretch(5);
   Layout->addWidget(PanelBottom);
   setCentralWidget(Central);
+  StatusBarMain = new TSongStatusBar(this);
+  setStatusBar(StatusBarMain);
+
+  // The window's place, the columns' widths and the order of the last run.
+  std::vector<int> Widths;
+  for (const TColumn& Column : SongColumns)
+    Widths.push_back(Column.Width);
+  Memory = new TWindowMemory(*this, *StrGridSongs, Settings->IniFile, Widths);
+  TableOrder =
+      std::make_unique<TSongTableOrder>(*StrGridSongs->horizontalHeader(), Memory->StoredOrder());
+  Memory->CurrentOrder = [this] { return TableOrder->Text(); };
+  // A heading's click sorts; it does not move the current cell into that column as a table's
+  // heading otherwise does.
+  disconnect(StrGridSongs->horizontalHeader(), &QHeaderView::sectionPressed, StrGridSongs, nullptr);
+  disconnect(StrGridSongs->horizontalHeader(), &QHeaderView::sectionEntered, StrGridSongs, nullptr);
+  connect(StrGridSongs->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int Column) { RunGuarded([this, Column] { StrGridSongsHeadingClick(Column); }); });
 
   Timer1 = Named<QTimer>("Timer1", this);
   Timer1->setInterval(1000);
@@ -165,6 +188,7 @@ void TFormMain::BuildMenu() {
   File1->setObjectName(QStringLiteral("File1"));
   Exit1 = File1->addAction(QStringLiteral("E&xit"));
   Exit1->setObjectName(QStringLiteral("Exit1"));
+  Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   Edit1 = MainMenuMainForm->addMenu(QStringLiteral("&Edit"));
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Settings1 = Edit1->addAction(QStringLiteral("Se&ttings"));
@@ -177,6 +201,13 @@ void TFormMain::BuildMenu() {
   Help2->setShortcutContext(Qt::ApplicationShortcut);
   About1 = help1->addAction(QStringLiteral("&About"));
   About1->setObjectName(QStringLiteral("About1"));
+  // The source folder's browse button has no menu entry to carry its key.
+  ChooseSourceFolder = new QAction(QStringLiteral("Choose source folder"), this);
+  ChooseSourceFolder->setObjectName(QStringLiteral("ChooseSourceFolder"));
+  ChooseSourceFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  addAction(ChooseSourceFolder);
+  connect(ChooseSourceFolder, &QAction::triggered, this,
+          Guarded([this] { SpBTNSourceFolderClick(); }));
   connect(Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
   connect(Settings1, &QAction::triggered, this, Guarded([this] { Settings1Click(); }));
   connect(Help2, &QAction::triggered, this, Guarded([this] { Help2Click(); }));
@@ -365,7 +396,6 @@ void TFormMain::PrepareSongTable(int DataRows) {
   for (int Column = 0; Column < 7; ++Column) {
     StrGridSongs->setHorizontalHeaderItem(
         Column, new QTableWidgetItem(QString::fromLatin1(SongColumns[Column].Heading)));
-    StrGridSongs->setColumnWidth(Column, SongColumns[Column].Width);
   }
   // Row numbers are never elided: the "#" column grows as far as the largest number needs (its
   // digits, the style's text margins, the grid line).
@@ -376,7 +406,7 @@ void TFormMain::PrepareSongTable(int DataRows) {
   const int Margin =
       StrGridSongs->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StrGridSongs) + 1;
   const int Needed = static_cast<int>(QString::number(DataRows).size()) * Digit + 2 * Margin + 1;
-  StrGridSongs->setColumnWidth(0, std::max(SongColumns[0].Width, Needed));
+  Memory->ApplyColumnWidths(Needed);
   if (auto* Fit =
           StrGridSongs->findChild<QObject*>(TSongTableFit::Name, Qt::FindDirectChildrenOnly))
     static_cast<TSongTableFit*>(Fit)->Fit();

@@ -132,7 +132,7 @@ void TFormMain::SpBTNPlayClick(bool FromFileList) {
 }
 
 void TFormMain::ShowSongLength() {
-  LBLActualToMax->setText(Q(LengthText(PlayingDuration, DecimalSeparator)));
+  LBLActualToMax->setText(Q(SongLengthText(PlayingDuration)));
 }
 
 void TFormMain::SpBTNBreakClick() {

@@ -21,3 +21,30 @@ std::string LengthText(int32_t Duration, std::string_view DecimalSeparator) {
     Text += '0';
   return Text;
 }
+
+namespace {
+
+std::string TwoDigits(int64_t Value) {
+  return (Value < 10 ? "0" : "") + std::to_string(Value);
+}
+
+std::string Clock(int64_t Seconds, bool AlwaysHours) {
+  if (Seconds < 0)
+    return {};
+  const int64_t Hours = Seconds / 3600;
+  const int64_t Minutes = Seconds / 60 % 60;
+  const std::string Rest = TwoDigits(Seconds % 60);
+  if (Hours == 0 && !AlwaysHours)
+    return std::to_string(Minutes) + ":" + Rest;
+  return std::to_string(Hours) + ":" + TwoDigits(Minutes) + ":" + Rest;
+}
+
+} // namespace
+
+std::string ClockText(int64_t Seconds) {
+  return Clock(Seconds, false);
+}
+
+std::string TotalClockText(int64_t Seconds) {
+  return Clock(Seconds, true);
+}

@@ -150,3 +150,10 @@ std::vector<std::size_t> SortedRows(const std::vector<std::string>& Names,
   });
   return Rows;
 }
+
+std::string SongOrderText(TSongOrder Order) {
+  for (const auto& [Name, Column] : ColumnNames)
+    if (Column == Order.Column)
+      return (Order.Reverse ? "-" : "") + std::string(Name);
+  return {};
+}

@@ -34,3 +34,6 @@ std::vector<std::size_t> SortedRows(const std::vector<std::string>& Names,
 
 // Whether the column's keys come from the songs' facts (which must be read first).
 bool NeedsFacts(TSongColumn Column);
+
+// The order as ParseSongOrder reads it ("-year").
+std::string SongOrderText(TSongOrder Order);

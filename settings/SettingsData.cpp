@@ -21,6 +21,8 @@ void TSettingsData::LoadSettings() {
   RelativePaths = PlaylistRelativ ? 0 : 1;
   SubFoldersStored = IniFile.ReadValue(Section, "subfolders").has_value();
   IncludeSubFolders = IniFile.ReadBool(Section, "subfolders", false);
+  MinutesSecondsStored = IniFile.ReadValue(Section, "minutesseconds").has_value();
+  ShowMinutesSeconds = IniFile.ReadBool(Section, "minutesseconds", false);
 }
 
 void TSettingsData::SaveSettings() {
@@ -35,5 +37,9 @@ void TSettingsData::SaveSettings() {
   if (IncludeSubFolders || SubFoldersStored) {
     IniFile.WriteBool(Section, "subfolders", IncludeSubFolders);
     SubFoldersStored = true;
+  }
+  if (ShowMinutesSeconds || MinutesSecondsStored) {
+    IniFile.WriteBool(Section, "minutesseconds", ShowMinutesSeconds);
+    MinutesSecondsStored = true;
   }
 }

@@ -35,9 +35,14 @@ public:
   // off when missing; written only once it has been on, so files of earlier versions stay as
   // they were.
   bool IncludeSubFolders = false;
+  // "Show lengths as minutes:seconds": the table, the length label and the status bar show m:ss
+  // instead of decimal minutes. Key "minutesseconds", off when missing, written like
+  // "subfolders".
+  bool ShowMinutesSeconds = false;
 
 private:
   bool SubFoldersStored = false; // the file holds the key
+  bool MinutesSecondsStored = false;
 };
 
 // The one settings object, created before any window and freed after the last one.

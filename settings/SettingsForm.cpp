@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "settings/SettingsData.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -67,7 +68,6 @@ void SetEditInUse(QLineEdit* Edit, bool InUse, const QString& Text) {
 TFormSettings::TFormSettings(QWidget* Owner) : QDialog(Owner) {
   setObjectName(QStringLiteral("FormSettings"));
   setWindowTitle(QStringLiteral("Settings"));
-  setFixedSize(433, 372);
 
   PanelSaveDefault = Panel("PanelSaveDefault", this);
   LBLDefaultSaveFolder =
@@ -134,6 +134,17 @@ TFormSettings::TFormSettings(QWidget* Owner) : QDialog(Owner) {
   PathLayout->addWidget(LBLPlaylistPathOptions);
   PathLayout->addLayout(PathRow);
 
+  // What the song table lists and how it shows lengths; like the radio buttons, a click changes
+  // the settings at once.
+  PanelSongTable = Panel("PanelSongTable", this);
+  CheckBoxSubFolders =
+      Named<QCheckBox>("CheckBoxSubFolders", QStringLiteral("Include sub-folders"), PanelSongTable);
+  CheckBoxMinutesSeconds = Named<QCheckBox>(
+      "CheckBoxMinutesSeconds", QStringLiteral("Show lengths as minutes:seconds"), PanelSongTable);
+  auto* TableLayout = new QVBoxLayout(PanelSongTable);
+  TableLayout->addWidget(CheckBoxSubFolders);
+  TableLayout->addWidget(CheckBoxMinutesSeconds);
+
   PanelBottom = Named<QFrame>("PanelBottom", this);
   BitBtnSave = Named<QPushButton>("BitBtnSave", style()->standardIcon(QStyle::SP_DialogSaveButton),
                                   QStringLiteral("&Save"), PanelBottom);
@@ -152,8 +163,11 @@ TFormSettings::TFormSettings(QWidget* Owner) : QDialog(Owner) {
   Layout->addWidget(PanelSaveDefault);
   Layout->addWidget(PanelWhichFileExt);
   Layout->addWidget(PanelPlayListPathOptions);
+  Layout->addWidget(PanelSongTable);
   Layout->addStretch(1);
   Layout->addWidget(PanelBottom);
+  // The table options below the three panels of before make the dialog that much higher.
+  setFixedSize(433, 372 + PanelSongTable->sizeHint().height() + Layout->spacing());
 
   // A radio button checked from code raises its handler as a click would.
   for (QRadioButton* R : {RadioBtnSaveInSourcefolder, RadioBtnSaveInFollFolder})
@@ -171,6 +185,11 @@ TFormSettings::TFormSettings(QWidget* Owner) : QDialog(Owner) {
       if (On)
         RunGuarded([this] { RadioBtnAbsolutOrRelativClick(); });
     });
+  // Each box changes its own setting only: showing the dialog checks them one after the other.
+  connect(CheckBoxSubFolders, &QCheckBox::toggled, this,
+          [](bool On) { Settings->IncludeSubFolders = On; });
+  connect(CheckBoxMinutesSeconds, &QCheckBox::toggled, this,
+          [](bool On) { Settings->ShowMinutesSeconds = On; });
   connect(SpBTNDefaultSaveFolder, &QToolButton::clicked, this,
           Guarded([this] { SpBTNDefaultSaveFolderClick(); }));
   connect(BitBtnSave, &QPushButton::clicked, this, [this] {
@@ -231,6 +250,8 @@ void TFormSettings::FormShow() {
     RadioBtnRelativ->setChecked(true);
   else
     RadioBtnAbsolut->setChecked(true);
+  CheckBoxSubFolders->setChecked(Settings->IncludeSubFolders);
+  CheckBoxMinutesSeconds->setChecked(Settings->ShowMinutesSeconds);
 }
 
 void TFormSettings::RadioBtnSaveInClick() {

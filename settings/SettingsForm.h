@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -45,6 +46,9 @@ public:
   QLabel* LBLPlaylistPathOptions;
   QRadioButton* RadioBtnAbsolut;
   QRadioButton* RadioBtnRelativ;
+  QFrame* PanelSongTable;
+  QCheckBox* CheckBoxSubFolders;
+  QCheckBox* CheckBoxMinutesSeconds;
   QFrame* PanelBottom;
   QPushButton* BitBtnSave;
   QPushButton* BitBtnCancel;

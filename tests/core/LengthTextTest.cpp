@@ -40,3 +40,26 @@ TEST(LengthTextTest, AnySeparatorTakesThePointsPlace) {
 }
 
 } // namespace
+
+TEST(LengthTextTest, ClockTextsWithAndWithoutHours) {
+  struct Case {
+    int64_t Seconds;
+    const char* Clock;
+    const char* Total;
+  };
+  const Case Cases[] = {
+      {0, "0:00", "0:00:00"},
+      {9, "0:09", "0:00:09"},
+      {61, "1:01", "0:01:01"},
+      {3599, "59:59", "0:59:59"},
+      {3600, "1:00:00", "1:00:00"},
+      {3725, "1:02:05", "1:02:05"},
+      {36000 + 59, "10:00:59", "10:00:59"},
+      {int64_t{2147483647} * 100, "59652323:31:40", "59652323:31:40"}, // a sum of many songs
+      {-1, "", ""},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_EQ(ClockText(C.Seconds), C.Clock) << C.Seconds;
+    EXPECT_EQ(TotalClockText(C.Seconds), C.Total) << C.Seconds;
+  }
+}

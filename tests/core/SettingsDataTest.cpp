@@ -259,6 +259,24 @@ TEST_F(SettingsDataTest, IncludeSubFoldersIsOffUntilSetAndThenKept) {
   EXPECT_FALSE(TSettingsData(FolderArg()).IncludeSubFolders);
 }
 
+TEST_F(SettingsDataTest, MinutesSecondsIsOffUntilSetAndThenKept) {
+  TSettingsData S(FolderArg());
+  EXPECT_FALSE(S.ShowMinutesSeconds);
+  S.SaveSettings();
+  EXPECT_EQ(ReadIni().find("minutesseconds"), std::string::npos); // an older file's keys only
+  S.ShowMinutesSeconds = true;
+  S.SaveSettings();
+  EXPECT_EQ(ReadIni(), "[settings]\nsavetosource=1\ndefaultpath=\neverask=1\n"
+                       "playlisttitel=\nplaylistrelativ=1\nminutesseconds=1\n");
+  TSettingsData Again(FolderArg());
+  EXPECT_TRUE(Again.ShowMinutesSeconds);
+  EXPECT_FALSE(Again.IncludeSubFolders);
+  Again.ShowMinutesSeconds = false;
+  Again.SaveSettings();
+  EXPECT_NE(ReadIni().find("minutesseconds=0\n"), std::string::npos);
+  EXPECT_FALSE(TSettingsData(FolderArg()).ShowMinutesSeconds);
+}
+
 #ifndef _WIN32
 // A settings.ini that is a link to itself, or a loop of links by absolute paths, names no file:
 // the save ends at once with the error and the links stay as they were.

@@ -85,3 +85,11 @@ TEST(SongOrderTest, SortsByNumbersAndTextsAndKeepsEqualRowsInOrder) {
 }
 
 } // namespace
+
+TEST(SongOrderTextTest, ReadsBackAsTheSameOrder) {
+  for (const char* Text : {"filename", "-length", "album", "-title", "artist", "-year"}) {
+    const std::optional<TSongOrder> Order = ParseSongOrder(Text);
+    ASSERT_TRUE(Order) << Text;
+    EXPECT_EQ(SongOrderText(*Order), Text);
+  }
+}

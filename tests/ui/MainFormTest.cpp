@@ -41,7 +41,7 @@ TEST_F(MainFormTest, StartsWithEveryControlInItsFirstState) {
       Items << Item->text() + (Item->shortcut().isEmpty() ? "" : " " + Item->shortcut().toString());
     Menus << Menu->text() + ": " + Items.join(", ");
   }
-  EXPECT_EQ(Menus.join(" | "), "&File: E&xit | &Edit: Se&ttings | &Help: Help F1, &About");
+  EXPECT_EQ(Menus.join(" | "), "&File: E&xit Ctrl+Q | &Edit: Se&ttings | &Help: Help F1, &About");
 
   EXPECT_EQ(M.LBLSourceFolder->text(), "Source Folder:");
   EXPECT_EQ(M.LBLDestinationFolder->text(), "Destination Folder:");

@@ -1,6 +1,7 @@
 // Pictures of the real windows, for a look by eye and for the README.
 
 #include "app/MainForm.h"
+#include "app/SongStatusBar.h"
 #include "settings/SettingsData.h"
 #include "settings/SettingsForm.h"
 #include "tests/ui/SongFiles.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -72,6 +74,13 @@ TEST_F(ScreenshotTest, MainWindowAndSettingsDialog) {
   QApplication::processEvents();
   EXPECT_EQ(FormMain->LBLActualToMax->text().toStdString(), "4.65");
   SaveScreenshot(FormMain, "main-window.png");
+  // Lengths as minutes:seconds, and the status bar after "&Save".
+  Settings->ShowMinutesSeconds = true;
+  FormMain->ShowLengths();
+  FormMain->BitBtnSave->click();
+  QApplication::processEvents();
+  EXPECT_EQ(FormMain->LBLActualToMax->text().toStdString(), "4:39");
+  SaveScreenshot(FormMain, "main-window-saved.png");
 
   FormSettings->show();
   QApplication::processEvents();

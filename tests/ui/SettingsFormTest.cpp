@@ -61,7 +61,8 @@ TEST_F(SettingsFormTest, ShowsTheSettings) {
   Show("[settings]\nsavetosource=0\ndefaultpath=/music/lists\neverask=0\nplaylisttitel=Mix\n"
        "playlistrelativ=0\n");
   TFormSettings& F = *FormSettings;
-  EXPECT_EQ(F.size(), QSize(433, 372));
+  // The table options' panel adds to the height.
+  EXPECT_EQ(F.size(), QSize(433, 372 + F.PanelSongTable->sizeHint().height() + 8));
   EXPECT_EQ(F.windowTitle(), "Settings");
   EXPECT_TRUE(F.RadioBtnSaveInFollFolder->isChecked());
   EXPECT_EQ(F.EDTDefaultSaveFolder->text(), "/music/lists");
