@@ -74,31 +74,29 @@ public:
 TFormMain::TFormMain(QWidget* Owner)
     : QMainWindow(Owner), DecimalSeparator(QLocale::system().decimalPoint().toStdString()) {
   BuildWindow();
-  // 1.
   MediaPlayer = CreateMediaPlayer();
-  // 2. The player starts idle.
+  // The player starts idle.
   SpBTNPlay->setEnabled(false);
   SpBTNBreak->setEnabled(false);
   SpBTNStop->setEnabled(false);
   ProgBarSongLength->setEnabled(false);
   Seeking = false;
   Paused = false;
-  // 3.
   LBLActualToMax->setText(QString());
-  // 4.
+  // No songs yet; the shared readers of the table and the player.
   SongList.clear();
   MpegInfo = std::make_unique<TMpegInfo>();
   ID3Tag = std::make_unique<TID3v2Tag>();
-  // 5.
+  // Nothing to save until a folder is read.
   BitBtnSave->setEnabled(false);
-  // 6. The file list keeps only the ".mp3" files of the current folder.
+  // The file list keeps only the ".mp3" files of the current folder.
   FileListItems.clear();
   AreMP3FilesExist(FileList1Items(), FileListItems);
   SetFileList1Items(FileListItems);
-  // 7. Runs the destination change handler when the text changes.
+  // Runs the destination change handler when the text changes.
   if (Settings->SaveInFollowingFolder != 0)
     EDTDestinationFolder->setText(Q(Settings->DefaultPath));
-  // 8.
+  // An empty table with its headings.
   PrepareSongTable(1);
   ShowSongCount();
   SetUpDesktopConventions();
@@ -398,7 +396,7 @@ TPlaylistOutcome TFormMain::CreatePlaylist() {
   PlaylistError.clear();
   PlaylistFileName.clear();
   try {
-    // 1. The file name: the stored title, or one typed now.
+    // The file name: the stored title, or one typed now.
     std::string Name;
     if (Settings->PlaylistTitleFollowing == 1) {
       Name = DestinationFolder + Separator() + StoredTitleFileName(Settings->PlaylistTitle);
@@ -409,14 +407,14 @@ TPlaylistOutcome TFormMain::CreatePlaylist() {
         return TPlaylistOutcome::poCancelled;
       Name = DestinationFolder + Separator() + TypedTitleFileName(Title);
     }
-    // 2. Never overwrite without asking.
+    // Never overwrite without asking.
     if (platform::FileExists(platform::SystemToWide(Name)) &&
         Dialogs().MessageBox(
             "The file already exists " + NamePart(Name) + "\r\nShould be override the file?",
             "Warning", TMsgType::mtWarning, TMsgButtons::mbYesNoCancel) != TModalResult::mrYes)
       return TPlaylistOutcome::poCancelled;
     PlaylistFileName = Name;
-    // 3. and 4. The same path from the songs to the file as the command line's.
+    // The same path from the songs to the file as the command line's.
     SongsLeftOut = WritePlaylistFile(
         Name, SongList,
         PlaylistPathLines(SourceFolder, DestinationFolder, SongList, Settings->RelativePaths != 0),
