@@ -134,6 +134,9 @@ void TFormMain::Settings1Click() {
     EDTSourceFolderChange();
   else if (Settings->ShowMinutesSeconds != MinutesSeconds)
     ShowLengths();
+  // The player's length label follows the chosen form too, without waiting for the next song.
+  if (Settings->ShowMinutesSeconds != MinutesSeconds && !LBLActualToMax->text().isEmpty())
+    ShowSongLength();
 }
 
 void TFormMain::Help2Click() {
@@ -208,7 +211,11 @@ void TFormMain::AreMP3FilesExist(const std::vector<std::string>& Items,
 }
 
 void TFormMain::SpBTNSourceFolderClick() {
-  SourceFolder = SharedFunctions->BrowseForFolder("Select the Path", SourceFolder);
+  // A cancelled chooser gives no folder: the folders shown stay as they were.
+  const std::string Chosen = SharedFunctions->BrowseForFolder("Select the Path", SourceFolder);
+  if (Chosen.empty())
+    return;
+  SourceFolder = Chosen;
   EDTSourceFolder->setText(Q(SourceFolder));
   if (Settings->SaveInFollowingFolder == 0)
     EDTDestinationFolder->setText(Q(SourceFolder));
@@ -218,7 +225,10 @@ void TFormMain::SpBTNSourceFolderClick() {
 void TFormMain::SpBTNDestinationFolderClick() {
   const std::string Start =
       Settings->SaveInFollowingFolder != 0 ? Settings->DefaultPath : SourceFolder;
-  DestinationFolder = SharedFunctions->BrowseForFolder("Select the Path", Start);
+  const std::string Chosen = SharedFunctions->BrowseForFolder("Select the Path", Start);
+  if (Chosen.empty())
+    return;
+  DestinationFolder = Chosen;
   EDTDestinationFolder->setText(Q(DestinationFolder));
 }
 

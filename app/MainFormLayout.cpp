@@ -397,6 +397,8 @@ void TFormMain::PrepareSongTable(int DataRows) {
     StrGridSongs->setHorizontalHeaderItem(
         Column, new QTableWidgetItem(QString::fromLatin1(SongColumns[Column].Heading)));
   }
+  if (TableOrder)
+    TableOrder->ShowIndicator();
   // Row numbers are never elided: the "#" column grows as far as the largest number needs (its
   // digits, the style's text margins, the grid line).
   const QFontMetrics Metrics(StrGridSongs->font());

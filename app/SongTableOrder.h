@@ -18,6 +18,10 @@ public:
   // Stored: the order of the last run, as SongOrderText gives it ("" the folder's).
   TSongTableOrder(QHeaderView& Heading, const std::string& Stored);
 
+  // The heading's arrow for the chosen order; again after the headings were made anew, which
+  // drops an arrow set before its column existed.
+  void ShowIndicator();
+
   // A click on the heading of Column (the table's column number).
   void Clicked(int Column);
   bool Chosen() const { return Order.has_value(); }
@@ -29,8 +33,6 @@ public:
                                    const std::vector<TSongFacts>& Facts) const;
 
 private:
-  void ShowIndicator();
-
   QHeaderView& Heading;
   std::optional<TSongOrder> Order;
 };

@@ -164,15 +164,16 @@ TEST_F(SongTableTest, AnEmptySourceSearchesTheCurrentFolder) {
   SetSource((Root / "elsewhere").string());
   const fs::path Before = fs::current_path();
   fs::current_path(Music);
-  // Cancelling the browse dialog empties the source: the current folder's songs, bare names.
+  // Cancelling the browse dialog changes nothing.
   Dialogs.Answers.push_back({TModalResult::mrCancel, ""});
   FormMain->SpBTNSourceFolder->click();
-  fs::current_path(Before);
   EXPECT_EQ(Dialogs.Asked.at(0).Caption, "Select the Path");
   EXPECT_EQ(Dialogs.Asked.at(0).Text, (Root / "elsewhere").string());
-  EXPECT_EQ(FormMain->EDTSourceFolder->text(), "");
+  EXPECT_EQ(FormMain->EDTSourceFolder->text().toStdString(), (Root / "elsewhere").string());
+  // An emptied source: the current folder's songs, bare names.
+  FormMain->EDTSourceFolder->clear();
+  fs::current_path(Before);
   EXPECT_EQ(FormMain->SongList, std::vector<std::string>{"a.mp3"});
-  EXPECT_TRUE(FormMain->SpBTNPlay->isEnabled());
 }
 
 TEST_F(SongTableTest, TheDestinationFollowsTheSettings) {
@@ -189,12 +190,13 @@ TEST_F(SongTableTest, TheDestinationFollowsTheSettings) {
   EXPECT_EQ(FormMain->EDTDestinationFolder->text().toStdString(), Lists.string());
   EXPECT_TRUE(FormMain->BitBtnSave->isEnabled());
 
-  // The destination browse starts at the default folder; cancelling it empties the edit.
+  // The destination browse starts at the default folder; cancelling it changes nothing.
   Dialogs.Answers.push_back({TModalResult::mrCancel, ""});
   FormMain->SpBTNDestinationFolder->click();
   EXPECT_EQ(Dialogs.Asked.at(0).Text, Lists.string());
-  EXPECT_EQ(FormMain->EDTDestinationFolder->text(), "");
-  EXPECT_EQ(FormMain->DestinationFolder, "");
+  EXPECT_EQ(FormMain->EDTDestinationFolder->text().toStdString(), Lists.string());
+  EXPECT_TRUE(FormMain->BitBtnSave->isEnabled());
+  FormMain->EDTDestinationFolder->clear();
   EXPECT_FALSE(FormMain->BitBtnSave->isEnabled());
 
   // A browsed folder enables "&Save" again.

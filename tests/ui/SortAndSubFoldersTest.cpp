@@ -140,6 +140,11 @@ TEST_F(SortedTableTest, TheOrderIsKeptForTheNextRun) {
   CreateWindows();
   FormMain->EDTSourceFolder->setText(QString::fromStdString(Music.string()));
   EXPECT_EQ(Names(), (V{"c.mp3", "b.mp3", "a.mp3"}));
+  // The heading shows which order that is.
+  const QHeaderView* Heading = FormMain->StrGridSongs->horizontalHeader();
+  EXPECT_TRUE(Heading->isSortIndicatorShown());
+  EXPECT_EQ(Heading->sortIndicatorSection(), 4);
+  EXPECT_EQ(Heading->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 class SubFoldersTest : public SortTest {
