@@ -16,18 +16,10 @@
 
 #include <fstream>
 #include <set>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Bytes(const fs::path& File) {
-  std::ifstream In(File, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
 
 std::set<std::string> Names(const fs::path& Folder) {
   std::set<std::string> Result;
@@ -176,7 +168,7 @@ TEST_F(EditingTest, RenameRules) {
     fs::create_directories(Folder / "sub");
     MakeSong(Folder, "song.mp3", "cbr128_44100_stereo.mp3", {u"A", u"B", u"C", u"2001"});
     MakeSong(Folder, "taken.mp3", "vbr_44100_mono.mp3", {u"Taken Album", u"", u"", u""});
-    const std::string TakenBytes = Bytes(Folder / "taken.mp3");
+    const std::string TakenBytes = FileBytes(Folder / "taken.mp3");
     Open(Folder);
     ASSERT_EQ(FormMain->Cell(1, 1), "song.mp3");
     Answer(C.Typed);
@@ -186,7 +178,7 @@ TEST_F(EditingTest, RenameRules) {
     EXPECT_EQ(Names(Folder), Expected);
     EXPECT_EQ(Names(Folder / "sub"), std::set<std::string>{});
     EXPECT_EQ(Names(Folder.parent_path()), std::set<std::string>{"songs"});
-    EXPECT_EQ(Bytes(Folder / "taken.mp3"), TakenBytes);
+    EXPECT_EQ(FileBytes(Folder / "taken.mp3"), TakenBytes);
     // The table shows the folder as it is.
     std::set<std::string> Shown = {FormMain->Cell(1, 1), FormMain->Cell(1, 2), "sub"};
     EXPECT_EQ(Shown, Expected);
@@ -210,7 +202,7 @@ TEST_F(EditingTest, TheLoadedSongsRowIsRefusedUntilStop) {
   FormMain->StrGridSongs->setCurrentCell(0, 1);
   FormMain->SpBTNPlay->click();
   ASSERT_EQ(FormMain->PlayingFileName, "1 harbour.mp3");
-  const std::string Before = Bytes(Song);
+  const std::string Before = FileBytes(Song);
   // Playing, paused, finished: every column of the row, the file name too.
   Edit(1, 3);
   FormMain->SpBTNBreak->click();
@@ -219,7 +211,7 @@ TEST_F(EditingTest, TheLoadedSongsRowIsRefusedUntilStop) {
   Player->Advance(Player->Length());
   Edit(1, 6);
   EXPECT_EQ(Messages(), (std::vector<std::string>{Refused, Refused, Refused}));
-  EXPECT_EQ(Bytes(Song), Before);
+  EXPECT_EQ(FileBytes(Song), Before);
   // Another row can be edited meanwhile.
   Answer("Renamed Album");
   Edit(2, 3);
@@ -262,7 +254,7 @@ TEST_F(EditingTest, ATagThatCannotBeReadIsNeverWrittenBack) {
     return H;
   };
   const std::string Audio =
-      Bytes(fs::path(TAMBORIL_SOURCE_DIR) / "tests/data/vbr_44100_stereo.mp3");
+      FileBytes(fs::path(TAMBORIL_SOURCE_DIR) / "tests/data/vbr_44100_stereo.mp3");
   struct {
     const char* Name;
     std::string Content;
@@ -290,7 +282,7 @@ TEST_F(EditingTest, ATagThatCannotBeReadIsNeverWrittenBack) {
                                          " could not be read, so it was not changed.");
     Edit(Row, 0); // "#" would write the tag back unchanged
     Edit(Row, 2); // so would "Length"
-    EXPECT_EQ(Bytes(File), Cases[Row - 3].Content);
+    EXPECT_EQ(FileBytes(File), Cases[Row - 3].Content);
   }
 }
 

@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -28,18 +27,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Bytes(const fs::path& File) {
-  std::ifstream In(File, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
-
 // Every file of the folder by its name's bytes, with a hash of its bytes.
 std::map<std::string, std::string> FolderHashes(const fs::path& Folder) {
   std::map<std::string, std::string> Result;
   for (const auto& Entry : fs::directory_iterator(Folder)) {
-    const std::string Content = Bytes(Entry.path());
+    const std::string Content = FileBytes(Entry.path());
     Result[Entry.path().filename().string()] =
         QCryptographicHash::hash(QByteArray::fromStdString(Content), QCryptographicHash::Sha256)
             .toHex()
@@ -69,7 +61,7 @@ std::string TagWrittenElsewhere() {
                                            "Caf\xC3\xA9 Nuit") +
                              std::string(256, '\0');
   return "ID3\x04" + std::string(2, '\0') + Syncsafe(Frames.size()) + Frames +
-         Bytes(fs::path(TAMBORIL_SOURCE_DIR) / "tests/data/vbr_44100_stereo.mp3");
+         FileBytes(fs::path(TAMBORIL_SOURCE_DIR) / "tests/data/vbr_44100_stereo.mp3");
 }
 
 class EditingThroughTheGridTest : public UiTest {
@@ -183,7 +175,7 @@ TEST_F(EditingThroughTheGridTest, WhatIsHighlightedIsWhatIsEdited) {
 TEST_F(EditingThroughTheGridTest, AnUnchangedValueChangesNoByte) {
   std::ofstream(Music / "4 elsewhere.mp3", std::ios::binary) << TagWrittenElsewhere();
   std::ofstream(Music / "5 LOUD.MP3", std::ios::binary)
-      << Bytes(fs::path(TAMBORIL_SOURCE_DIR) / "tests/data/cbr16_8000_mono.mp3");
+      << FileBytes(fs::path(TAMBORIL_SOURCE_DIR) / "tests/data/cbr16_8000_mono.mp3");
   FormMain->EDTSourceFolderChange();
   ASSERT_EQ(FormMain->Cell(1, 5), "5 LOUD.MP3");
   const auto Before = FolderHashes(Music);
@@ -301,7 +293,7 @@ TEST_F(EditingThroughTheGridTest, AFailedWriteOrRenameIsSaid) {
   // A tag that claims more bytes than the file holds is read, but cannot be written back.
   std::ofstream(Music / "8 cut.mp3", std::ios::binary)
       << std::string("ID3\x03\0\0\x00\x36\x6E\x20TIT2\0\0\0\x0A\0\0\0Cut Short", 30)
-      << Bytes(fs::path(TAMBORIL_SOURCE_DIR) / "tests/data/cbr16_8000_mono.mp3");
+      << FileBytes(fs::path(TAMBORIL_SOURCE_DIR) / "tests/data/cbr16_8000_mono.mp3");
   FormMain->EDTSourceFolderChange();
   ASSERT_EQ(FormMain->Cell(4, 4), "Cut Short");
   const auto Before = FolderHashes(Music);

@@ -45,3 +45,8 @@ fs::path MakeSong(const fs::path& Folder, const std::string& Name, const std::st
   Tag(Path, Texts);
   return Path;
 }
+
+std::string FileBytes(const fs::path& File) {
+  std::ifstream In(File, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}

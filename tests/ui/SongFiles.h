@@ -18,3 +18,6 @@ std::filesystem::path MakeSong(const std::filesystem::path& Folder, const std::s
 // the other: a real stream minutes long, tagged like MakeSong. Its length is Copies * 7560 ms.
 std::filesystem::path MakeLongSong(const std::filesystem::path& Folder, const std::string& Name,
                                    int Copies, const TSongTexts& Texts = {});
+
+// Every byte of File: to show that an edit changed nothing, or exactly what it should.
+std::string FileBytes(const std::filesystem::path& File);
